@@ -1,0 +1,44 @@
+#include "run/driver.h"
+
+#include "output/profile_printing.h"
+#include "problem/parameter_dialog.h"
+#include "problem/parameters.h"
+#include "run/channel_dialog.h"
+#include "run/channels.h"
+#include "run/run_channels.h"
+#include "run/time_loop.h"
+#include "run/time_loop_state.h"
+#include "solver/profile_store.h"
+#include "solver/solver_state.h"
+
+namespace {
+// The run's state, one instance of each record, in fixed storage for the whole run.
+RunChannels channels;
+ProblemParameters parameters;
+SolverState solver;
+TimeLoopState loop;
+PrintSchedule schedule;
+}  // namespace
+
+void run_program(int argc, char** argv) {
+  set_command_line(argc, argv);
+  open_channel(5, "con", OpenStatus::none);
+  open_channel(6, "con", OpenStatus::none);
+
+  select_channels(channels.in_unit, channels.out_unit);
+
+  read_grid_values(parameters, channels);
+  init_profile(solver, parameters);  // as soon as ir is accepted: level 1 is what step 1 reads
+  read_method_values(parameters, channels);
+
+  loop = TimeLoopState{};
+  reset_print_schedule(schedule);
+
+  read_increments(parameters, channels);
+  read_restriction_and_report(parameters, channels);
+
+  setup_scheme(solver, parameters);
+  run_time_loop(loop, schedule, solver, parameters, channels);
+  finish_printing(schedule, loop, solver, parameters, channels);
+  stop_normal();
+}

@@ -1,0 +1,42 @@
+// Records in the record notation: "text" literals, nX, /, Iw, Fw.d, Ew.d, Gw.d, Aw and
+// n( ... ) groups. A format is parsed once from its notation, then applied to items:
+//   write_formatted(6, parse_format(R"(" Time=", G10.3, 5X, " Number of time steps=", I6, /)"), ...)
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FormatItem {
+  enum class Kind { integer, real, text };
+  Kind kind = Kind::integer;
+  int32_t integer = 0;
+  float real = 0.0f;
+  std::string_view text;
+};
+inline FormatItem item(int32_t v) { return {FormatItem::Kind::integer, v, 0.0f, {}}; }
+inline FormatItem item(float v) { return {FormatItem::Kind::real, 0, v, {}}; }
+inline FormatItem item(std::string_view v) { return {FormatItem::Kind::text, 0, 0.0f, v}; }
+
+struct FormatToken;  // defined in record_format.cc
+struct RecordFormat {
+  std::vector<FormatToken>* tokens = nullptr;  // owned for the whole run
+  int reversion_start = 0;                     // token where a format with items left starts again
+};
+
+// Parses the notation; a malformed notation is a programming error and aborts.
+RecordFormat parse_format(std::string_view notation);
+
+// The records the format makes of the items (for tests and for write_formatted).
+std::vector<std::string> format_records(const RecordFormat& format, std::span<const FormatItem> items);
+
+// Writes the records the format makes of the items to the channel.
+void write_formatted(int channel, const RecordFormat& format, std::span<const FormatItem> items);
+inline void write_formatted(int channel, const RecordFormat& format, std::initializer_list<FormatItem> items = {}) {
+  write_formatted(channel, format, std::span<const FormatItem>(items.begin(), items.size()));
+}
+
+// One record: a blank followed by the text exactly as given.
+void write_free_text(int channel, std::string_view text);

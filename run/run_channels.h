@@ -1,0 +1,9 @@
+// RunChannels: where the problem values come from and where the results go.
+// Filled once by the channel selection dialog, read-only afterwards.
+#pragma once
+#include <cstdint>
+
+struct RunChannels {
+  int32_t in_unit = 0;   // 5 = console, 4 = input file
+  int32_t out_unit = 0;  // 6 = console, 9 = printer, 8 = output file
+};
