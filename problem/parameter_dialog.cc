@@ -1,6 +1,136 @@
-// STUB: replaced by the parameter dialog.
 #include "problem/parameter_dialog.h"
-void read_grid_values(ProblemParameters&, const RunChannels&) {}
-void read_method_values(ProblemParameters&, const RunChannels&) {}
-void read_increments(ProblemParameters&, const RunChannels&) {}
-void read_restriction_and_report(ProblemParameters&, const RunChannels&) {}
+
+#include <string_view>
+
+#include "problem/derived.h"
+#include "problem/report.h"
+#include "run/channels.h"
+#include "run/free_input.h"
+#include "run/record_format.h"
+#include "solver/solver_state.h"
+
+namespace {
+
+bool console_input(const RunChannels& channels) { return channels.in_unit == 5; }
+
+// A prompt shows only when the values are typed; a parameter file holds no prompts.
+void prompt(const RunChannels& channels, const RecordFormat& format) {
+  if (console_input(channels)) write_formatted(6, format);
+}
+void prompt(const RunChannels& channels, std::string_view text) {
+  if (console_input(channels)) write_free_text(6, text);
+}
+
+// A refused value: typed, its prompt comes again (the caller reads once more); from a
+// parameter file, no later line can mend it and the run ends.
+void refuse(const RunChannels& channels, std::string_view message) {
+  write_free_text(6, message);
+  if (!console_input(channels)) stop_refused();
+}
+
+void read_grid_size(ProblemParameters& p, const RunChannels& channels) {
+  static const RecordFormat p3 =
+      parse_format(R"(" Enter the number of grid points", /, " The number must be less than 100  ")");
+  for (;;) {
+    prompt(channels, p3);
+    read_free_value(channels.in_unit, p.ir);
+    if (p.ir > MAX_GRID_POINTS) {
+      if (console_input(channels)) continue;  // typed: asked again without a word
+      refuse(channels, "The number of grid points exceeds 100");
+    } else if (p.ir < 2) {
+      refuse(channels, "The number of grid points must be at least 2");  // dx needs two points
+    } else {
+      return;
+    }
+  }
+}
+
+void read_time_increment(ProblemParameters& p, const RunChannels& channels) {
+  for (;;) {
+    prompt(channels, "Enter the time increment (delta t)  ");
+    read_free_value(channels.in_unit, p.dt);
+    if (p.dt > 0.0f) return;
+    refuse(channels, "The time increment must be greater than 0");  // time would never reach time_max
+  }
+}
+
+// The step counter is a 32-bit integer; a run whose last step it cannot count is refused.
+void check_step_count(const ProblemParameters& p) {
+  if (static_cast<double>(p.time_max) / static_cast<double>(p.dt) > 2147483647.0) {
+    write_free_text(6, "The run needs more than 2147483647 time steps");
+    stop_refused();
+  }
+}
+
+// The menu follows a wrong code on file input too, so the console shows what was expected.
+void read_method_code(ProblemParameters& p, const RunChannels& channels) {
+  static const RecordFormat p8 = parse_format(
+      R"(" 1 = Generalized Crank Nicholson Method", /, " 2 = Characteristic Averaging Mehtod", /)");
+  prompt(channels, p8);
+  read_free_value(channels.in_unit, p.method_code);
+  while (p.method_code < 1 || p.method_code > 2) {
+    write_free_text(6, "Method code out of range");
+    write_formatted(6, p8);
+    read_free_value(channels.in_unit, p.method_code);
+  }
+}
+
+void read_gcn_values(ProblemParameters& p, const RunChannels& channels) {
+  static const RecordFormat p10 =
+      parse_format(R"~(" Enter the Generalized Crank Nicholson Parameter", /, " ( 0 to 1 )", /)~");
+  prompt(channels, "Enter the velocity  ");
+  read_free_value(channels.in_unit, p.velocity);
+  prompt(channels, p10);
+  read_free_value(channels.in_unit, p.gcn_theta);
+  check_gcn_theta(p, channels.out_unit);
+}
+
+}  // namespace
+
+void read_grid_values(ProblemParameters& p, const RunChannels& channels) {
+  static const RecordFormat p1 = parse_format(R"(" Enter the inlet boundry value ")");
+  static const RecordFormat p2 = parse_format(R"(" Enter the intial condition ")");
+  prompt(channels, p1);
+  read_free_value(channels.in_unit, p.c_inlet);
+  prompt(channels, p2);
+  read_free_value(channels.in_unit, p.c_initial);
+  read_grid_size(p, channels);
+}
+
+void read_method_values(ProblemParameters& p, const RunChannels& channels) {
+  read_time_increment(p, channels);
+  prompt(channels, "Enter the finish time (time max)  ");
+  read_free_value(channels.in_unit, p.time_max);
+  check_step_count(p);
+  prompt(channels, "Enter the reaction rate constant   ");
+  read_free_value(channels.in_unit, p.reaction_rate);
+  prompt(channels, "Enter the dispersion coefficient   ");
+  read_free_value(channels.in_unit, p.dispersion);
+  set_grid_quantities(p);
+  read_method_code(p, channels);
+  if (p.method_code == 1) {
+    read_gcn_values(p, channels);
+  } else {
+    set_method2_velocity(p);
+  }
+}
+
+void read_increments(ProblemParameters& p, const RunChannels& channels) {
+  prompt(channels, "Enter the time printing increment   ");
+  read_free_value(channels.in_unit, p.print_increment);
+  // Console output has no plotting increment to read: the parameter file holds none.
+  if (channels.out_unit != 6) {
+    prompt(channels, "Enter the time plotting increment   ");
+    read_free_value(channels.in_unit, p.plot_increment);
+  }
+  settle_plot_increment(p, channels.out_unit);
+}
+
+void read_restriction_and_report(ProblemParameters& p, const RunChannels& channels) {
+  static const RecordFormat p13 =
+      parse_format(R"(" Do you want me to restrict the spatial ", " printing (y or n)  ")");
+  prompt(channels, p13);
+  apply_restriction(p, read_yes(channels.in_unit), channels.out_unit);
+  set_peclet_number(p);
+  write_parameter_report(p, channels.out_unit);
+}

@@ -5,11 +5,14 @@
 #include "problem/parameters.h"
 #include "run/run_channels.h"
 
-// Inlet and initial concentrations, then the grid size with its checks.
+// Inlet and initial concentrations, then the grid size: 2..100 points. A size out of
+// range is asked again on console input and ends the run (status 1) on file input.
 void read_grid_values(ProblemParameters& p, const RunChannels& channels);
-// dt, finish time, reaction rate, dispersion, the grid quantities, the method and its values.
+// dt (above 0, asked again or refused like the grid size), the finish time (refused when
+// the run needs more than 2147483647 steps), reaction rate, dispersion, the grid
+// quantities, the method code (asked again until 1 or 2) and the method's values.
 void read_method_values(ProblemParameters& p, const RunChannels& channels);
-// The printing and plotting increments.
+// The printing increment, and the plotting increment unless the output is the console.
 void read_increments(ProblemParameters& p, const RunChannels& channels);
 // The restricted-printing answer, the Peclet number and the parameter report on out_unit.
 void read_restriction_and_report(ProblemParameters& p, const RunChannels& channels);

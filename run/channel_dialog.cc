@@ -1,3 +1,92 @@
-// STUB: replaced by the channel selection dialog.
 #include "run/channel_dialog.h"
-void select_channels(int32_t& in_unit, int32_t& out_unit) { in_unit = 5; out_unit = 6; }
+
+#include <string>
+#include <string_view>
+
+#include "run/channels.h"
+#include "run/free_input.h"
+#include "run/record_format.h"
+
+namespace {
+
+// Every question is answered by one line from the console; only its first character
+// counts, "Y" or "y" being yes, as for every yes/no answer of the run.
+bool ask(const RecordFormat& question) {
+  write_formatted(6, question);
+  return read_yes(5);
+}
+
+// The whole typed line is the name; the channel layer removes the blanks around it
+// when it looks the name up and opens it.
+std::string ask_file_name() {
+  static const RecordFormat qn = parse_format(R"(" FILE NAME ?")");
+  write_formatted(6, qn);
+  return std::string(read_line(5));
+}
+
+std::string_view trimmed(std::string_view name) {
+  const auto first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+// The name shows as typed, blank-padded to its 20-column field, or whole when longer.
+void write_missing_input(std::string_view typed) {
+  const std::size_t width = typed.size() < 20 ? 20 : typed.size();
+  const RecordFormat mi = parse_format(R"(" INPUT FILE", A)" + std::to_string(width) +
+                                       R"(, " DOES NOT EXIST OR IS NOT ", "READABLE")");
+  std::string padded(typed);
+  padded.resize(width, ' ');
+  write_formatted(6, mi, {item(std::string_view(padded))});
+}
+
+void select_input(int32_t& in_unit) {
+  static const RecordFormat q1 = parse_format(R"(" DO YOU WANT CONSOLE INPUT (Y) ?")");
+  if (ask(q1)) {
+    in_unit = 5;
+    return;
+  }
+  const std::string typed = ask_file_name();
+  const std::string_view name = trimmed(typed);
+  in_unit = 4;
+  if (!file_exists(name)) {
+    write_missing_input(typed);
+    stop_with_code(10, "10");
+  }
+  open_channel(4, name, OpenStatus::old_file);
+  rewind_channel(in_unit);
+}
+
+void select_output(int32_t& out_unit) {
+  static const RecordFormat q2 = parse_format(R"(" DO YOU WANT CONSOLE OUTPUT (Y) ?")");
+  static const RecordFormat q3 = parse_format(R"(" DO YOU WANT THE OUTPUT PRINTED (Y) ?")");
+  static const RecordFormat q4 =
+      parse_format(R"(" THE OUTPUT FILE ALREADY EXISTS", /, " DO YOU WANT", " TO  OVERWRITE IT  (Y) ?")");
+  if (ask(q2)) {
+    out_unit = 6;
+    return;
+  }
+  if (ask(q3)) {
+    out_unit = 9;
+    open_channel(9, "PRN", OpenStatus::none);
+    return;
+  }
+  out_unit = 8;
+  const std::string typed = ask_file_name();
+  const std::string_view name = trimmed(typed);
+  if (!file_exists(name)) {
+    open_channel(8, name, OpenStatus::new_file);
+    return;
+  }
+  if (!ask(q4)) stop_with_code(20, "20");
+  // The old content goes only when the first result record is written after the rewind.
+  open_channel(8, name, OpenStatus::old_file);
+  rewind_channel(8);
+}
+
+}  // namespace
+
+void select_channels(int32_t& in_unit, int32_t& out_unit) {
+  select_input(in_unit);
+  select_output(out_unit);
+}

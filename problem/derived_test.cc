@@ -1,0 +1,60 @@
+#include "problem/derived.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ProblemParameters grid(int32_t ir, float dt, float dispersion) {
+  ProblemParameters p;
+  p.ir = ir;
+  p.dt = dt;
+  p.dispersion = dispersion;
+  set_grid_quantities(p);
+  return p;
+}
+
+// The expected values are the float nearest to the exact quotient of the stored operands.
+// With ir = 4 the stored dx (0.333333343f) differs from 1/3 enough to move the last bit,
+// so a quantity formed from the unrounded spacing, or in float arithmetic, misses them.
+TEST(GridQuantities, DispersionNumberFromStoredSpacing) {
+  struct Case {
+    int32_t ir;
+    float dt, dispersion, disp_number;
+  };
+  const Case cases[] = {
+      {3, 0.125f, 1.0f, 0.5f},           // exactly one half: no stability warning
+      {3, 0.25f, 1.0f, 1.0f},
+      {11, 0.1f, 1.0f, 10.0f},
+      {4, 0.1f, 1.0f, 0.899999976f},     // from 1/3 unrounded: 0.900000036f
+      {4, 0.1f, 0.2f, 0.179999992f},     // from 1/3 unrounded: 0.180000007f
+      {4, 0.1f, 0.3f, 0.270000011f},     // in float arithmetic: 0.269999981f
+      {4, 0.01f, 2.0f, 0.179999992f},    // in float arithmetic: 0.179999977f
+  };
+  for (const Case& c : cases) {
+    const ProblemParameters p = grid(c.ir, c.dt, c.dispersion);
+    EXPECT_EQ(p.disp_number, c.disp_number) << "ir " << c.ir << " dt " << c.dt << " D " << c.dispersion;
+  }
+  EXPECT_EQ(grid(11, 1.0f, 1.0f).dx, 0.1f);
+  EXPECT_EQ(grid(3, 1.0f, 1.0f).dx, 0.5f);
+  EXPECT_EQ(grid(100, 1.0f, 1.0f).dx, static_cast<float>(1.0 / 99));
+}
+
+TEST(GridQuantities, MethodTwoVelocityFromStoredSpacing) {
+  struct Case {
+    int32_t ir;
+    float dt, velocity;
+  };
+  const Case cases[] = {
+      {11, 0.05f, 2.0f},
+      {4, 0.1f, 3.33333349f},  // from 1 / (3 * dt): 3.33333325f
+      {4, 0.2f, 1.66666675f},  // from 1 / (3 * dt): 1.66666663f
+      {6, 0.001f, 200.0f},     // from 1 / (5 * dt): 199.999985f
+  };
+  for (const Case& c : cases) {
+    ProblemParameters p = grid(c.ir, c.dt, 1.0f);
+    set_method2_velocity(p);
+    EXPECT_EQ(p.velocity, c.velocity) << "ir " << c.ir << " dt " << c.dt;
+  }
+}
+
+}  // namespace
