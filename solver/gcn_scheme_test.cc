@@ -1,0 +1,85 @@
+#include "solver/gcn_scheme.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "solver/profile_store.h"
+#include "solver/solver_testing.h"
+
+namespace {
+
+// One step of method 1 from a random old profile in level 1 to level 2.
+struct GcnStep {
+  ProblemParameters p;
+  SolverState s;
+};
+GcnStep step_once(const SolverCase& c, uint32_t seed) {
+  GcnStep r{problem_for(c), {}};
+  setup_scheme(r.s, r.p);
+  random_old_profile(r.s, r.p, seed);
+  advance_step(r.s, r.p, 1, 2);
+  return r;
+}
+
+TEST(GcnScheme, EveryRowSatisfiesTheWeightedDifferenceEquation) {
+  // new(I) - old(I) = theta L[new] + (1 - theta) L[old], with
+  // L[f] = D (f(I+1) - 2 f(I) + f(I-1)) - Cr/2 (f(I+1) - f(I-1)) - K f(I), and at the outlet
+  // the point beyond mirrored onto ir - 1. Checks every coefficient without restating them.
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int32_t> grid(2, MAX_GRID_POINTS);
+  for (int trial = 0; trial < 300; ++trial) {
+    SolverCase c;
+    c.ir = trial < 20 ? 2 + trial % 3 : grid(rng);
+    c.dt = 0.001f + 0.1f * unit(rng);
+    c.dispersion = 2.0f * unit(rng) / static_cast<float>((c.ir - 1) * (c.ir - 1)) / c.dt;
+    c.velocity = 4.0f * unit(rng) - 2.0f;
+    c.reaction_rate = unit(rng);
+    const float thetas[] = {0.0f, 0.5f, 1.0f, unit(rng)};
+    c.gcn_theta = thetas[trial % 4];
+    c.c_inlet = 2.0f * unit(rng);
+    const GcnStep r = step_once(c, static_cast<uint32_t>(trial));
+    const ProblemParameters& p = r.p;
+    const GridVector& old = r.s.profile.level[1];
+    const GridVector& now = r.s.profile.level[2];
+    const double d = p.disp_number;
+    const double half_cr = (double{p.velocity} * p.dt / p.dx) / 2.0;
+    const double k = double{p.reaction_rate} * p.dt;
+    EXPECT_EQ(now[1], p.c_inlet);
+    for (int32_t i = 2; i <= p.ir; ++i) {
+      const int32_t up = i - 1;
+      const int32_t down = i < p.ir ? i + 1 : i - 1;
+      RowBalance b;
+      add_term(b, 1.0, now[i]);
+      add_term(b, -1.0, old[i]);
+      const double weights[] = {p.gcn_theta, 1.0 - p.gcn_theta};
+      const GridVector* levels[] = {&now, &old};
+      for (int l = 0; l < 2; ++l) {
+        const GridVector& f = *levels[l];
+        add_term(b, -weights[l] * (d - half_cr), f[down]);
+        add_term(b, -weights[l] * (-2.0 * d - k), f[i]);
+        add_term(b, -weights[l] * (d + half_cr), f[up]);
+      }
+      ASSERT_NEAR(b.residual, 0.0, 1e-6 * b.magnitude + 1e-30)
+          << "ir " << p.ir << " theta " << p.gcn_theta << " row " << i;
+    }
+  }
+}
+
+TEST(GcnScheme, ThetaZeroIsExplicitAndThetaOneKeepsTheOldLevelOnTheRightHandSide) {
+  for (int32_t ir : {2, 3, 17, MAX_GRID_POINTS}) {
+    const SolverCase explicit_case{.ir = ir, .dt = 0.002f, .reaction_rate = 0.3f, .dispersion = 0.02f,
+                                   .velocity = 0.7f, .gcn_theta = 0.0f};
+    const GcnStep e = step_once(explicit_case, 1);
+    for (int32_t i = 1; i <= ir; ++i) EXPECT_EQ(e.s.profile.level[2][i], e.s.rhs[i]) << "ir " << ir << " point " << i;
+
+    SolverCase implicit_case = explicit_case;
+    implicit_case.gcn_theta = 1.0f;
+    const GcnStep m = step_once(implicit_case, 2);
+    for (int32_t i = 2; i <= ir; ++i) EXPECT_EQ(m.s.rhs[i], m.s.profile.level[1][i]) << "ir " << ir << " point " << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "solver/solver_testing.h"
+
+#include <random>
+
+#include "solver/profile_store.h"
+
+ProblemParameters problem_for(const SolverCase& c) {
+  ProblemParameters p;
+  p.method_code = c.method_code;
+  p.ir = c.ir;
+  p.c_inlet = c.c_inlet;
+  p.c_initial = c.c_initial;
+  p.dt = c.dt;
+  p.reaction_rate = c.reaction_rate;
+  p.dispersion = c.dispersion;
+  p.dx = static_cast<float>(1.0 / static_cast<double>(c.ir - 1));
+  p.half_dt = static_cast<float>(0.5 * double{c.dt});
+  p.disp_number = static_cast<float>((double{c.dispersion} * double{c.dt}) / (double{p.dx} * double{p.dx}));
+  if (c.method_code == 1) {
+    p.velocity = c.velocity;
+    p.gcn_theta = c.gcn_theta;
+    p.one_minus_theta = static_cast<float>(1.0 - double{c.gcn_theta});
+  } else {
+    p.velocity = static_cast<float>(double{p.dx} / double{c.dt});
+  }
+  p.peclet_number = static_cast<float>((double{p.velocity} * double{p.dx}) / double{c.dispersion});
+  return p;
+}
+
+int32_t run_steps(SolverState& s, const ProblemParameters& p, int32_t steps) {
+  init_profile(s, p);
+  setup_scheme(s, p);
+  for (int32_t n = 1; n <= steps; ++n) advance_step(s, p, time_level(n), time_level(n + 1));
+  return time_level(steps + 1);
+}
+
+void random_old_profile(SolverState& s, const ProblemParameters& p, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int32_t i = 2; i <= p.ir; ++i) s.profile.level[1][i] = unit(rng);
+  s.profile.level[1][1] = p.c_inlet;
+}
