@@ -30,11 +30,12 @@ std::string_view trimmed(std::string_view name) {
   return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
-// The name shows as typed, blank-padded to its 20-column field, or whole when longer.
+// The name shows as typed, blank-padded to its 20-column field, or whole when longer;
+// so the field's width is known only now. The record ends the run.
 void write_missing_input(std::string_view typed) {
   const std::size_t width = typed.size() < 20 ? 20 : typed.size();
-  const RecordFormat mi = parse_format(R"(" INPUT FILE", A)" + std::to_string(width) +
-                                       R"(, " DOES NOT EXIST OR IS NOT ", "READABLE")");
+  static RecordFormat mi;  // held, like every format, for the rest of the run
+  mi = parse_format(R"(" INPUT FILE", A)" + std::to_string(width) + R"(, " DOES NOT EXIST OR IS NOT ", "READABLE")");
   std::string padded(typed);
   padded.resize(width, ' ');
   write_formatted(6, mi, {item(std::string_view(padded))});
