@@ -1,8 +1,197 @@
-// STUB: replaced by the free-form reader.
 #include "run/free_input.h"
-FreeValue parse_free_integer(std::string_view) { return {}; }
-FreeValue parse_free_real(std::string_view) { return {}; }
-void read_free_value(int, int32_t&) {}
-void read_free_value(int, float&) {}
-void read_text_field(int, int, char*) {}
-bool read_yes(int) { return false; }
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "run/channels.h"
+
+namespace {
+
+using Outcome = FreeValue::Outcome;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_sign(char c) { return c == '+' || c == '-'; }
+bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+FreeValue error_of(std::string_view description) { return {Outcome::error, 0, 0.0f, description}; }
+
+// Magnitude of a run of decimal digits, held at 2^31 + 1 once it passes the 32-bit range,
+// so that any count of leading zeros or digits is safe. Requires digits only.
+int64_t capped_magnitude(std::string_view digits) {
+  int64_t m = 0;
+  for (char c : digits) m = m > 2147483648 ? m : m * 10 + (c - '0');
+  return m;
+}
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!is_digit(c)) return false;
+  return true;
+}
+
+// The constant a read takes from the line: blank and null are decided here; for a value
+// (outcome value) the text of the constant, with any repeat count "r*" removed.
+struct Constant {
+  FreeValue outcome;
+  std::string_view text;
+};
+
+Constant constant_of(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i == line.size()) return {{Outcome::blank, 0, 0.0f, {}}, {}};
+  if (line[i] == ',' || line[i] == '/') return {{Outcome::null, 0, 0.0f, {}}, {}};
+  std::size_t end = i;
+  while (end < line.size() && !ends_value(line[end])) ++end;
+  std::string_view text = line.substr(i, end - i);
+  const std::size_t star = text.find('*');
+  if (star == std::string_view::npos) return {{Outcome::value, 0, 0.0f, {}}, text};
+  const std::string_view count = text.substr(0, star);
+  if (!all_digits(count)) return {error_of("repeat count is not a number"), {}};
+  const int64_t r = capped_magnitude(count);
+  if (r < 1 || r > 2147483647) return {error_of("repeat count out of range"), {}};
+  // "r*" with nothing behind it is r null values; a read takes the first.
+  if (star + 1 == text.size()) return {{Outcome::null, 0, 0.0f, {}}, {}};
+  return {{Outcome::value, 0, 0.0f, {}}, text.substr(star + 1)};
+}
+
+// Significant digits kept for strtof. Every float and every midpoint between two neighbours
+// (down to the subnormals, up to the overflow threshold) has fewer than this many, so the
+// digits kept plus one sticky nonzero digit for any nonzero dropped ones round alike.
+constexpr int KEPT_DIGITS = 120;
+// A written exponent is held at this size, so no line length can make the sums overflow;
+// a value's decimal exponent beyond OUT_OF_RANGE_EXPONENT is far outside the float range.
+constexpr int64_t EXPONENT_CAP = 1000000000000;
+constexpr int64_t OUT_OF_RANGE_EXPONENT = 100000;
+
+// Rounds sign, mantissa (digits with at most one point, one digit at least) and a decimal
+// exponent to the nearest float; infinity when it lies beyond the largest float's rounding.
+float nearest_float(bool negative, std::string_view mantissa, int64_t exponent) {
+  // The text handed to strtof: sign, integer digits, 'e', exponent. No point, so no locale.
+  char text[1 + KEPT_DIGITS + 1 + 1 + 24];
+  int n = 0;
+  if (negative) text[n++] = '-';
+  int kept = 0;
+  bool dropped_nonzero = false;
+  bool after_point = false;
+  for (char c : mantissa) {
+    if (c == '.') {
+      after_point = true;
+      continue;
+    }
+    if (kept == 0 && c == '0') {
+      if (after_point) --exponent;
+      continue;
+    }
+    if (kept < KEPT_DIGITS) {
+      text[n++] = c;
+      ++kept;
+      if (after_point) --exponent;
+    } else {
+      dropped_nonzero = dropped_nonzero || c != '0';
+      if (!after_point) ++exponent;
+    }
+  }
+  if (kept == 0) return negative ? -0.0f : 0.0f;
+  if (dropped_nonzero) {
+    text[n++] = '1';
+    --exponent;
+  }
+  if (exponent > OUT_OF_RANGE_EXPONENT) exponent = OUT_OF_RANGE_EXPONENT;
+  if (exponent < -OUT_OF_RANGE_EXPONENT) exponent = -OUT_OF_RANGE_EXPONENT;
+  std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "e%lld",
+                     static_cast<long long>(exponent));
+  return std::strtof(text, nullptr);
+}
+
+}  // namespace
+
+FreeValue parse_free_integer(std::string_view line) {
+  const Constant c = constant_of(line);
+  if (c.outcome.outcome != Outcome::value) return c.outcome;
+  std::string_view s = c.text;
+  const bool negative = s[0] == '-';
+  if (is_sign(s[0])) s.remove_prefix(1);
+  if (!all_digits(s)) return error_of("not an integer");
+  const int64_t m = capped_magnitude(s);
+  if (m > (negative ? 2147483648 : 2147483647)) return error_of("integer out of range");
+  FreeValue v{Outcome::value, 0, 0.0f, {}};
+  v.integer = static_cast<int32_t>(negative ? -m : m);
+  return v;
+}
+
+FreeValue parse_free_real(std::string_view line) {
+  const Constant c = constant_of(line);
+  if (c.outcome.outcome != Outcome::value) return c.outcome;
+  std::string_view s = c.text;
+  const bool negative = s[0] == '-';
+  if (is_sign(s[0])) s.remove_prefix(1);
+  std::size_t i = 0;
+  int digits = 0;
+  int points = 0;
+  for (; i < s.size() && (is_digit(s[i]) || s[i] == '.'); ++i) {
+    if (s[i] == '.') ++points;
+    else ++digits;
+  }
+  if (digits == 0 || points > 1) return error_of("not a real number");
+  const std::string_view mantissa = s.substr(0, i);
+  std::string_view rest = s.substr(i);
+  int64_t exponent = 0;
+  if (!rest.empty()) {
+    // E or D with an optional sign, or a sign alone: 1.5D-3, 1.5e3 and 1.5-3 are exponents.
+    const char mark = rest[0];
+    if (mark == 'e' || mark == 'E' || mark == 'd' || mark == 'D') rest.remove_prefix(1);
+    else if (!is_sign(mark)) return error_of("not a real number");
+    const bool exponent_negative = !rest.empty() && rest[0] == '-';
+    if (!rest.empty() && is_sign(rest[0])) rest.remove_prefix(1);
+    if (!all_digits(rest)) return error_of("not a real number");
+    for (char d : rest) exponent = exponent > EXPONENT_CAP ? exponent : exponent * 10 + (d - '0');
+    if (exponent_negative) exponent = -exponent;
+  }
+  const float value = nearest_float(negative, mantissa, exponent);
+  if (std::isinf(value)) return error_of("real out of range");
+  FreeValue v{Outcome::value, 0, 0.0f, {}};
+  v.real = value;
+  return v;
+}
+
+namespace {
+
+// Reads lines until one gives a value or a null value; a bad value ends the run.
+FreeValue read_until_value(int channel, bool integer) {
+  for (;;) {
+    const std::string_view line = read_line(channel);
+    const FreeValue v = integer ? parse_free_integer(line) : parse_free_real(line);
+    if (v.outcome == Outcome::error) fail_channel(channel, "READ", v.error);
+    if (v.outcome != Outcome::blank) return v;
+  }
+}
+
+}  // namespace
+
+void read_free_value(int channel, int32_t& variable) {
+  const FreeValue v = read_until_value(channel, true);
+  if (v.outcome == Outcome::value) variable = v.integer;
+}
+
+void read_free_value(int channel, float& variable) {
+  const FreeValue v = read_until_value(channel, false);
+  if (v.outcome == Outcome::value) variable = v.real;
+}
+
+void read_text_field(int channel, int width, char* variable) {
+  const std::string_view line = read_line(channel);
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t n = line.size() < w ? line.size() : w;
+  if (n > 0) std::memcpy(variable, line.data(), n);
+  std::memset(variable + n, ' ', w - n);
+}
+
+bool read_yes(int channel) {
+  char answer = ' ';
+  read_text_field(channel, 1, &answer);
+  return answer == 'y' || answer == 'Y';
+}
