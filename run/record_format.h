@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "run/field_render.h"
 
 struct FormatItem {
   enum class Kind { integer, real, text };
@@ -20,10 +21,23 @@ inline FormatItem item(int32_t v) { return {FormatItem::Kind::integer, v, 0.0f, 
 inline FormatItem item(float v) { return {FormatItem::Kind::real, 0, v, {}}; }
 inline FormatItem item(std::string_view v) { return {FormatItem::Kind::text, 0, 0.0f, v}; }
 
-struct FormatToken;  // defined in record_format.cc
+// One element of a parsed format.
+struct FormatToken {
+  enum class Kind { literal, blanks, slash, field, group_open, group_close };
+  Kind kind = Kind::literal;
+  std::string text;  // literal: its characters
+  int count = 0;     // blanks: n of nX; group_open: the repeat count
+  int open = 0;      // group_close: the index of its group_open
+  FieldSpec field;   // field
+};
+
+constexpr int MAX_GROUP_DEPTH = 8;
+
+// A parsed format; it owns its tokens, so a format made once serves the whole run.
 struct RecordFormat {
-  std::vector<FormatToken>* tokens = nullptr;  // owned for the whole run
-  int reversion_start = 0;                     // token where a format with items left starts again
+  std::vector<FormatToken> tokens;
+  int reversion_start = 0;        // token where a format with items left starts again
+  bool reverts_to_field = false;  // a data field lies at or after reversion_start
 };
 
 // Parses the notation; a malformed notation is a programming error and aborts.
