@@ -46,6 +46,8 @@ void setup_scheme(SolverState& s, const ProblemParameters& p) {
   // Outlet row: the point beyond the outlet mirrors point ir - 1 (zero gradient), so its
   // coefficient folds onto point ir - 1.
   s.lower_diag[ir] = static_cast<float>(double{s.upper_diag[ir]} + double{s.lower_diag[ir]});
+  // The coefficients are fixed from here on, so the pivots are formed once for the run.
+  factor_tridiagonal(ir, s.lower_diag, s.main_diag, s.upper_diag, s.factors);
 }
 
 void advance_step(SolverState& s, const ProblemParameters& p, int32_t old_level, int32_t new_level) {
@@ -63,7 +65,8 @@ void advance_step(SolverState& s, const ProblemParameters& p, int32_t old_level,
   // The mirrored old value at ir + 1 is old(ir - 1): it carries both side weights.
   s.rhs[ir] = weighted_old_sum(s.old_weight_upstream, old[ir - 1], s.old_weight_downstream, old[ir - 1],
                                s.old_weight_centre, old[ir]);
-  solve_tridiagonal(ir, s.lower_diag, s.main_diag, s.upper_diag, s.rhs, s.solution);
+  // Bit for bit solve_tridiagonal(ir, lower_diag, main_diag, upper_diag, rhs, solution).
+  solve_factored(s.factors, s.lower_diag, s.upper_diag, s.rhs, s.solution);
   GridVector& next = s.profile.level[new_level];
   for (int32_t i = 1; i <= ir; ++i) next[i] = s.solution[i];
 }

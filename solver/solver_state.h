@@ -12,6 +12,16 @@ struct ProfileStore {
   std::array<GridVector, 3> level{};  // level[1] and level[2]; level[0] unused
 };
 
+// What the elimination takes from the coefficients alone, formed once when they are fixed:
+// the pivots, their reciprocals, and lower(I) and upper(I) times the reciprocal of pivot(I).
+struct TridiagonalFactors {
+  int32_t n = 0;
+  GridVector pivot{};
+  std::array<double, MAX_GRID_POINTS + 1> reciprocal{};
+  std::array<double, MAX_GRID_POINTS + 1> lower_over_pivot{};
+  std::array<double, MAX_GRID_POINTS + 1> upper_over_pivot{};
+};
+
 struct SolverState {
   ProfileStore profile;
   GridVector lower_diag{};  // row I's coefficient of the new value at point I - 1
@@ -24,4 +34,5 @@ struct SolverState {
   float old_weight_upstream = 0.0f;
   float old_weight_centre = 0.0f;
   float old_weight_downstream = 0.0f;
+  TridiagonalFactors factors;  // of the coefficient vectors above, formed at set-up
 };

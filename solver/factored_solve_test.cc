@@ -1,0 +1,134 @@
+// The factored solve against the reference solve, bit for bit: on systems built so that
+// quotients fall exactly on or next to a float rounding boundary, on random systems over
+// the whole float range with zeros, subnormals, infinities and NaN, and on every step of
+// runs of both schemes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "solver/profile_store.h"
+#include "solver/solver_testing.h"
+#include "solver/tridiagonal.h"
+
+namespace {
+
+struct System {
+  int32_t n = 0;
+  GridVector lower{}, main{}, upper{}, rhs{};
+};
+
+// Compares the two solves of s; returns false (and reports) on the first differing bit.
+bool solves_alike(const System& s, const char* family, int trial) {
+  GridVector reference{}, factored{};
+  solve_tridiagonal(s.n, s.lower, s.main, s.upper, s.rhs, reference);
+  TridiagonalFactors f;
+  factor_tridiagonal(s.n, s.lower, s.main, s.upper, f);
+  solve_factored(f, s.lower, s.upper, s.rhs, factored);
+  for (int32_t i = 1; i <= s.n; ++i) {
+    if (std::memcmp(&reference[i], &factored[i], sizeof(float)) != 0) {
+      ADD_FAILURE() << family << " trial " << trial << " n " << s.n << " row " << i << ": reference " << reference[i]
+                    << ", factored " << factored[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(SolveFactored, MatchesTheReferenceAtRoundingTies) {
+  // Odd integer pivots, coefficients that keep every pivot an integer, and right-hand sides
+  // of 2^23 to 2^26: the quotients are integers where floats are 2 to 8 apart, so many fall
+  // exactly halfway, where the reciprocal's product lands a hair to one side.
+  std::mt19937 rng(41);
+  std::uniform_int_distribution<int> odd(0, 6), factor(-2, 2), small(-3, 3), order(2, 8);
+  std::uniform_real_distribution<float> magnitude(0x1p23f, 0x1p26f);
+  for (int trial = 0; trial < 200000; ++trial) {
+    System s;
+    s.n = order(rng);
+    int previous_factor = 0;
+    for (int32_t i = 1; i <= s.n; ++i) {
+      const int pivot = 2 * odd(rng) + 1;
+      const int j = factor(rng);
+      const int l = i == 1 ? 0 : small(rng);
+      s.lower[i] = static_cast<float>(l);
+      s.upper[i] = static_cast<float>(pivot * j);
+      s.main[i] = static_cast<float>(pivot + previous_factor * l);
+      s.rhs[i] = (rng() & 1 ? 1.0f : -1.0f) * magnitude(rng);
+      previous_factor = j;
+    }
+    if (!solves_alike(s, "ties", trial)) return;
+  }
+}
+
+float random_value(std::mt19937& rng) {
+  constexpr float specials[] = {0.0f,
+                                -0.0f,
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::denorm_min(),
+                                -std::numeric_limits<float>::denorm_min(),
+                                std::numeric_limits<float>::min(),
+                                std::numeric_limits<float>::max(),
+                                -std::numeric_limits<float>::max()};
+  std::uniform_int_distribution<int> pick(0, 999), exponent(-149, 127);
+  std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+  const int k = pick(rng);
+  if (k < 10) return specials[k];
+  const float v = std::ldexp(mantissa(rng), exponent(rng));
+  return k & 1 ? v : -v;
+}
+
+TEST(SolveFactored, MatchesTheReferenceOverTheWholeFloatRange) {
+  // Every exponent, both signs and one value in a hundred special: overflow, underflow to
+  // subnormals and zero, zero and infinite pivots, and NaN from the first row on.
+  std::mt19937 rng(43);
+  std::uniform_int_distribution<int32_t> order(1, MAX_GRID_POINTS);
+  for (int trial = 0; trial < 20000; ++trial) {
+    System s;
+    s.n = order(rng);
+    for (int32_t i = 1; i <= s.n; ++i) {
+      s.lower[i] = random_value(rng);
+      s.main[i] = random_value(rng);
+      s.upper[i] = random_value(rng);
+      s.rhs[i] = random_value(rng);
+    }
+    if (!solves_alike(s, "float range", trial)) return;
+  }
+}
+
+TEST(SolveFactored, MatchesTheReferenceAtEveryStepOfRuns) {
+  // The solve that advance_step makes, checked against the reference on the same
+  // right-hand side, over a million steps of grids of 2 to 100 points and both schemes,
+  // including unstable runs that grow past the float range.
+  std::mt19937 rng(47);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int32_t> grid(2, MAX_GRID_POINTS);
+  int64_t steps_checked = 0;
+  for (int run = 0; steps_checked < 1000000; ++run) {
+    SolverCase c;
+    c.method_code = 1 + run % 2;
+    c.ir = grid(rng);
+    c.c_inlet = 4.0f * unit(rng);
+    c.c_initial = run % 3 == 0 ? 0.0f : unit(rng);
+    c.dt = 0.0001f + 0.05f * unit(rng);
+    c.dispersion = 0.0001f + 0.2f * unit(rng);
+    c.velocity = 3.0f * unit(rng) - 1.0f;
+    c.reaction_rate = 2.0f * unit(rng);
+    c.gcn_theta = 1.2f * unit(rng) - 0.1f;
+    const ProblemParameters p = problem_for(c);
+    SolverState s;
+    init_profile(s, p);
+    setup_scheme(s, p);
+    GridVector reference{};
+    for (int32_t n = 1; n <= 2000; ++n, ++steps_checked) {
+      advance_step(s, p, time_level(n), time_level(n + 1));
+      solve_tridiagonal(p.ir, s.lower_diag, s.main_diag, s.upper_diag, s.rhs, reference);
+      ASSERT_EQ(std::memcmp(&reference[1], &s.solution[1], sizeof(float) * p.ir), 0)
+          << "run " << run << " step " << n << " method " << p.method_code << " ir " << p.ir;
+    }
+  }
+}
+
+}  // namespace
