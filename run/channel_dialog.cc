@@ -31,11 +31,11 @@ std::string_view trimmed(std::string_view name) {
 }
 
 // The name shows as typed, blank-padded to its 20-column field, or whole when longer;
-// so the field's width is known only now. The record ends the run.
+// so the field's width is known only when the name has been typed.
 void write_missing_input(std::string_view typed) {
   const std::size_t width = typed.size() < 20 ? 20 : typed.size();
-  static RecordFormat mi;  // held, like every format, for the rest of the run
-  mi = parse_format(R"(" INPUT FILE", A)" + std::to_string(width) + R"(, " DOES NOT EXIST OR IS NOT ", "READABLE")");
+  const RecordFormat mi = parse_format(R"(" INPUT FILE", A)" + std::to_string(width) +
+                                       R"(, " DOES NOT EXIST OR IS NOT ", "READABLE")");
   std::string padded(typed);
   padded.resize(width, ' ');
   write_formatted(6, mi, {item(std::string_view(padded))});
