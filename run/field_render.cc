@@ -5,6 +5,13 @@
 #include <cassert>
 #include <cstdlib>
 
+// Why this agrees bit for bit with the exact decimal expansion: every float is m * 2^e
+// with integers m and e, so |value| * 10^s is the rational m * 5^s * 2^(e + s) (or with
+// 5^-s below the line). floor() of it and the test of its dropped part against one half
+// are done here in integers, without any rounding step, and they are exactly what the
+// digit string of the expansion gives: its first digits and whether the first dropped
+// digit is 5 or more. The decimal exponent comes from an estimate checked against the
+// same integer result. The printf family is not used: it rounds ties to even.
 namespace {
 
 __extension__ typedef unsigned __int128 u128;  // floor(x) of every scaled value fits
@@ -130,7 +137,7 @@ char* put_digits(char* end, u128 n, int min_digits) {
 char* fixed_text(char* end, u128 n, int decimals, bool negative) {
   char* p = put_digits(end, n, decimals);
   char* point = end - decimals;
-  // Move the fraction digits up by one to make room for the point.
+  // Move the integer digits one place towards the start to make room for the point.
   for (char* c = p; c < point; ++c) c[-1] = c[0];
   --p;
   point[-1] = '.';
