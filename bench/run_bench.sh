@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Times whole runs of the built ade1d with the problem read from a file and the results
+# written to a file:
+#   (a) 1,000,000 steps at ir = 100, method 1, theta 0.5, print increment past the finish
+#       time (the first and the final block only): the cost of the time loop itself;
+#   (b) 20,000 steps at ir = 100 with a block after every step (500,000 records of output):
+#       the cost of the profile blocks.
+# Usage: bench/run_bench.sh path/to/ade1d
+set -euo pipefail
+
+binary=$(realpath "${1:?usage: $0 path/to/ade1d}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Input file, one value a line: c_inlet, c_initial, ir, dt, time_max, reaction rate,
+# dispersion, method, velocity, theta, print increment, plot increment, restriction answer.
+# dt is a power of two so that step n's time n * dt is exact and the step counts are exact.
+cat > loop.in <<'IN'
+1.0
+0.0
+100
+9.5367431640625E-07
+0.95367431640625
+0.1
+0.01
+1
+1.0
+0.5
+10.0
+10.0
+n
+IN
+cat > blocks.in <<'IN'
+1.0
+0.0
+100
+0.0009765625
+19.53125
+0.1
+0.01
+1
+1.0
+0.5
+0.0
+0.0
+n
+IN
+
+# One run: channel dialog answers for file input and a new output file.
+run_case() {
+  local name=$1 steps=$2
+  local start end status
+  start=$(date +%s.%N)
+  set +e
+  printf 'n\n%s.in\nn\nn\n%s.out\n' "$name" "$name" | "$binary" > "$name.console" 2>&1
+  status=$?
+  set -e
+  end=$(date +%s.%N)
+  if [[ $status -ne 0 ]] || ! tail -c 200 "$name.out" | grep -q "Stopping for final time"; then
+    echo "$name: run failed (exit status $status)" >&2
+    tail -5 "$name.console" >&2
+    exit 1
+  fi
+  awk -v name="$name" -v steps="$steps" -v s="$start" -v e="$end" -v lines="$(wc -l < "$name.out")" \
+      -v bytes="$(wc -c < "$name.out")" 'BEGIN {
+        t = e - s
+        printf "%-7s %8d steps  %7.3f s  %8.1f ns/step  %8.2f ns/point-step  output %d lines, %d bytes\n",
+               name, steps, t, t * 1e9 / steps, t * 1e9 / steps / 100, lines, bytes
+      }'
+}
+
+run_case loop 1000000
+run_case blocks 20000
