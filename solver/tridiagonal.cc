@@ -59,21 +59,24 @@ void factor_tridiagonal(int32_t n, const GridVector& lower_diag, const GridVecto
   }
 }
 
-// Why the multiplications give the bits of the divisions. The reference forms
-// t = (rhs - lower * r) / pivot in double and stores float(t); here y = rhs * R - L * r, with
-// R = 1 / pivot and L = lower * R rounded to double. Each of these roundings is at most
-// u = 2^-53 relative, and with M = |rhs * R| + |L * r|:
-//   |y - t| <= 3.01 u (M + |y|)     (three roundings in y, two in t).
-// The back substitution compares z = reduced - (upper * s) / pivot with
-// y = reduced - U * s, U = upper * R, and with M = |U * s|:
-//   |y - z| <= 4.01 u (M + |y|).
-// Taking bound = 8 u (M + |y|) leaves room for the rounding of y -/+ bound itself, so when
-// float(y - bound) and float(y + bound) have the same bits, float is constant over an interval
-// that holds t (rounding is monotonic) and float(y) is float(t) exactly. Otherwise, and for
-// every NaN, infinity or zero result, the row is done by the reference's own division.
-// A zero, infinite or NaN pivot makes R infinite, zero or NaN, and y or the bound with it,
-// so such rows always take the division. Near a float rounding boundary the test fails
-// about once in 2^24 rows.
+// Why the multiplications give the bits of the divisions. Every rounding to double is at
+// most u = 2^-53 relative, and a product of two floats is exact in double.
+// Elimination: the reference stores float(t), t = (rhs - lower * r) / pivot with two
+// roundings. Here y = rhs * R - L * r with R = 1 / pivot and L = lower * R: each of the two
+// terms carries at most three roundings and the difference one more, so with
+// M = |rhs * R| + |L * r| and w the exact quotient, |y - w| <= 3.001 u M + 1.001 u |y| and
+// |t - w| <= 2.002 u |w|: |y - t| <= 3.01 u (M + |y|).
+// Back substitution: the reference stores float(z), z = reduced - (upper * s) / pivot; here
+// y = reduced - U * s with U = upper * R. U * s is within 3.001 u of the exact quotient and the
+// reference's quotient within u, and the two differences add a rounding each: with
+// M = |U * s|, |y - z| <= 4.01 u (M + |y|).
+// With bound = 8 u (M + |y|), y - bound and y + bound, even after their own rounding, enclose
+// t (or z). When they round to the same float bits, rounding, being monotonic, gives those
+// bits for everything between, t included, and float(y) is the reference's value. Otherwise
+// the row is done by the reference's own division: near a float rounding boundary (about one
+// row in ten million), and for every NaN, infinity or zero, whose bound is NaN, infinite or
+// zero. A zero, infinite or NaN pivot makes R infinite, zero or NaN, and the row's products
+// with it; such a row takes the division, or, when the carried term is zero, the exact path.
 void solve_factored(const TridiagonalFactors& factors, const GridVector& lower_diag, const GridVector& upper_diag,
                     const GridVector& rhs, GridVector& solution) {
   constexpr double eight_u = 0x1p-50;
@@ -99,7 +102,8 @@ void solve_factored(const TridiagonalFactors& factors, const GridVector& lower_d
     const double carried = factors.upper_over_pivot[k] * below;
     const double y = double{reduced_rhs[k]} - carried;
     float value = static_cast<float>(y);
-    // A zero carried term is exact: (upper * s) / pivot is then the same signed zero.
+    // A zero carried term is exact: (upper * s) / pivot is then the same signed zero, as zero
+    // times anything finite takes the sign of the product of the signs.
     if (carried != 0.0) {
       const double bound = eight_u * (std::abs(carried) + std::abs(y));
       if (__builtin_expect(!rounds_alike(y, bound), 0)) {
