@@ -11,8 +11,10 @@ int32_t time_level(int32_t n);
 // Level 1 holds c_inlet at point 1 and c_initial at points 2..ir.
 void init_profile(SolverState& s, const ProblemParameters& p);
 
-// Fixes the coefficients and old-level weights of the scheme of p.method_code for the run.
+// Fixes the coefficients, their factors and the old-level weights of the scheme of
+// p.method_code (2: characteristic averaging, else Crank-Nicolson) for the run; needs 2 <= ir <= 100.
 void setup_scheme(SolverState& s, const ProblemParameters& p);
 
 // Builds the right-hand side from old_level, solves, and stores the result in new_level.
+// Allocates nothing; a grid outside 2..100 points is left untouched.
 void advance_step(SolverState& s, const ProblemParameters& p, int32_t old_level, int32_t new_level);
