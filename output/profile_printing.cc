@@ -1,0 +1,72 @@
+#include "output/profile_printing.h"
+
+#include <array>
+#include <span>
+
+#include "run/exact_product.h"
+#include "run/free_input.h"
+#include "run/record_format.h"
+
+namespace {
+
+// Parsed at start-up, so that printing a block inside the time loop allocates nothing.
+// Three empty records, the time record, one empty record.
+const RecordFormat time_records =
+    parse_format(R"(/ / / " Time=" G10.3 5X " Number of time steps=" I6 /)");
+// Five values to a record; the last record holds the remaining one to five.
+const RecordFormat value_records = parse_format("5(2X, G12.5)");
+
+}  // namespace
+
+void reset_print_schedule(PrintSchedule& schedule) {
+  schedule.print_count = 0;
+  schedule.next_print_time = 0.0f;
+}
+
+void print_if_due(PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,
+                  const ProblemParameters& p, const RunChannels& channels) {
+  // The difference stays in double: rounded to float, 0.75 - 0.05 would fall to the time of
+  // step 7 of dt 0.1 and print the block for 0.75 a step early.
+  const double due_from = double{schedule.next_print_time} - double{p.half_dt};
+  if (!(due_from <= double{loop.time_now})) {
+    schedule.step_printed = false;
+    return;
+  }
+  // One increment per block, never catching up with time_now: an increment of at most dt
+  // prints every step.
+  schedule.print_count = schedule.print_count + 1;
+  schedule.next_print_time = exact_product(schedule.print_count, p.print_increment);
+  write_profile_block(loop, s, p, channels.out_unit);
+  schedule.step_printed = true;
+  if (channels.out_unit == 6) console_pause();
+}
+
+void finish_printing(const PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,
+                     const ProblemParameters& p, const RunChannels& channels) {
+  // The last step's block needs no pause: nothing follows it but the final message.
+  if (!schedule.step_printed) write_profile_block(loop, s, p, channels.out_unit);
+  write_free_text(channels.out_unit, " Stopping for final time");
+}
+
+void write_profile_block(const TimeLoopState& loop, const SolverState& s, const ProblemParameters& p,
+                         int32_t out_unit) {
+  write_formatted(out_unit, time_records, {item(loop.time_now), item(loop.step_count)});
+
+  // Points 1, 1 + s, 1 + 2s, ... up to ir: the outlet shows only when ir - 1 is a multiple of s.
+  const int32_t stride = p.print_stride;
+  const int32_t count = (p.ir + stride - 1) / stride;
+  const GridVector& level = s.profile.level[static_cast<std::size_t>(loop.new_level)];
+  std::array<FormatItem, MAX_GRID_POINTS> values;
+  for (int32_t k = 0; k < count; ++k) {
+    values[static_cast<std::size_t>(k)] = item(level[static_cast<std::size_t>(1 + k * stride)]);
+  }
+  write_formatted(out_unit, value_records,
+                  std::span<const FormatItem>(values.data(), static_cast<std::size_t>(count)));
+}
+
+void console_pause() {
+  write_free_text(6, "Enter a Character to Continue ");
+  // Any line continues the run, an empty one included; the character is not used.
+  char answer = ' ';
+  read_text_field(5, 1, &answer);
+}
