@@ -1,14 +1,401 @@
-// STUB: replaced by the channel layer.
 #include "run/channels.h"
-#include <cstdio>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-void set_command_line(int, char**) {}
-void open_channel(int, std::string_view, OpenStatus) {}
-bool file_exists(std::string_view) { return false; }
-void rewind_channel(int) {}
-void write_record(int, std::string_view r) { std::fwrite(r.data(), 1, r.size(), stdout); std::fputs("\r\n", stdout); }
-std::string_view read_line(int) { std::exit(1); }
-void stop_normal() { std::fputs("Stop - Program terminated.\r\n", stdout); std::exit(0); }
-void stop_with_code(int code, std::string_view) { std::exit(code); }
-void stop_refused() { std::exit(1); }
-void fail_channel(int, std::string_view, std::string_view) { std::exit(1); }
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run/channel_text.h"
+
+extern char** environ;
+
+namespace {
+
+// Output reaches its descriptor in pieces of about this size, so a long run writes
+// in few system calls and its buffers, once grown, are reused for every record.
+constexpr std::size_t FLUSH_SIZE = 1 << 16;
+constexpr std::size_t READ_SIZE = 1 << 12;
+
+// A descriptor and the bytes not yet written to it.
+struct Output {
+  int fd = -1;
+  std::string pending;
+  int error = 0;  // errno of the write that failed; nothing is written after one
+};
+
+// A descriptor and the bytes read from it; lines are taken from pos.
+struct Input {
+  int fd = -1;
+  std::string data;
+  std::size_t pos = 0;
+  bool complete = false;  // nothing more will come
+};
+
+// Standard input and output. When both are terminals they are one screen, and a read
+// ends the line an earlier prompt left open; otherwise the input side has its own line
+// state, which no write touches, so no line end is ever sent before a read.
+struct Console {
+  Output out{1, {}, 0};
+  Input in{0, {}, 0, false};
+  bool one_screen = false;
+  bool line_pending = false;  // of the output
+};
+
+// The print spooler, started when the printer is first opened; it takes the printer's bytes.
+struct Printer {
+  Output out;
+  pid_t pid = -1;
+  bool line_pending = false;
+};
+
+enum class Target { closed, console, printer, file };
+
+struct Channel {
+  Target target = Target::closed;
+  std::string name;  // as opened, blanks removed; "CON" or "PRN" for a device
+  Input in;          // a file on an input channel: its whole content, read at the open
+  Output out;        // a file on an output channel
+  bool regular = false;
+  bool cut_at_next_write = false;  // rewound: the next record cuts the file at the write position
+};
+
+struct Layer {
+  bool started = false;
+  bool ending = false;
+  bool error_reported = false;
+  std::vector<std::string> arguments;
+  std::size_t next_argument = 0;
+  Console console;
+  Printer printer;
+  Channel channels[10];
+};
+
+Layer layer;
+
+bool is_input_channel(int channel) { return channel == 4 || channel == 5; }
+
+void start_layer() {
+  if (layer.started) return;
+  layer.started = true;
+  // A reader that has gone away is a failed write to report, not a death by signal.
+  signal(SIGPIPE, SIG_IGN);
+  layer.console.one_screen = isatty(0) == 1 && isatty(1) == 1;
+  layer.console.out.pending.reserve(FLUSH_SIZE + 256);
+}
+
+Channel& channel_at(int channel) {
+  if (channel != 4 && channel != 5 && channel != 6 && channel != 8 && channel != 9) std::abort();
+  return layer.channels[channel];
+}
+
+bool write_all(int fd, const char* bytes, std::size_t size, int& error) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes out what is pending; false (and nothing written ever again) after a failure.
+bool flush(Output& out) {
+  if (out.error != 0) return false;
+  const bool ok = write_all(out.fd, out.pending.data(), out.pending.size(), out.error);
+  out.pending.clear();
+  return ok;
+}
+
+std::string error_text(int error) { return std::strerror(error); }
+
+// The first failure of the run goes to standard error, after the console output it follows.
+void report(std::string_view name, std::string_view operation, std::string_view description) {
+  if (layer.error_reported) return;
+  layer.error_reported = true;
+  flush(layer.console.out);
+  std::string message = "\r\n";
+  message.append(operation).append(" (").append(name).append(")\r\n- ").append(description).append("\r\n");
+  int ignored = 0;
+  write_all(2, message.data(), message.size(), ignored);
+}
+
+void complete_files() {
+  for (Channel& c : layer.channels) {
+    if (c.target != Target::file || c.out.fd < 0) continue;
+    if (!flush(c.out)) report(c.name, "WRITE", error_text(c.out.error));
+    if (close(c.out.fd) != 0) report(c.name, "WRITE", error_text(errno));
+    c.out.fd = -1;
+  }
+}
+
+void complete_printer() {
+  Printer& p = layer.printer;
+  if (p.pid < 0) return;
+  if (p.line_pending) p.out.pending += "\r\n";
+  const bool written = flush(p.out);
+  close(p.out.fd);
+  int status = 0;
+  while (waitpid(p.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!written) {
+    report("PRN", "WRITE", error_text(p.out.error));
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    report("PRN", "WRITE", "the print spooler lpr ended with status " + std::to_string(code));
+  }
+  p.pid = -1;
+}
+
+// The one way a run ends: files written out, the printer's and the console's open
+// lines ended once each, the spooler waited for; any failure then makes the status 1.
+[[noreturn]] void end_run(int status) {
+  if (!layer.ending) {
+    layer.ending = true;
+    complete_files();
+    complete_printer();
+    if (layer.console.line_pending) layer.console.out.pending += "\r\n";
+    if (!flush(layer.console.out)) report("CON", "WRITE", error_text(layer.console.out.error));
+  }
+  std::exit(layer.error_reported ? 1 : status);
+}
+
+[[noreturn]] void fail_named(std::string_view name, std::string_view operation, std::string_view description) {
+  report(name, operation, description);
+  end_run(1);
+}
+
+// Writes the pending bytes once there are enough of them.
+void keep_up(Output& out, std::string_view name) {
+  if (out.pending.size() >= FLUSH_SIZE && !flush(out)) fail_named(name, "WRITE", error_text(out.error));
+}
+
+// The next line typed on the console. Before waiting, the console's output is written
+// out, and on one screen an open output line is ended so the answer goes below it.
+std::string_view read_console_line() {
+  Console& con = layer.console;
+  if (con.one_screen && con.line_pending) con.out.pending += "\r\n";
+  if (!flush(con.out)) fail_named("CON", "WRITE", error_text(con.out.error));
+  std::string_view line;
+  while (!next_line(con.in.data, con.in.pos, con.in.complete, line)) {
+    if (con.in.complete) fail_named("CON", "READ", "end of input on the console");
+    con.in.data.erase(0, con.in.pos);
+    con.in.pos = 0;
+    const std::size_t kept = con.in.data.size();
+    con.in.data.resize(kept + READ_SIZE);
+    ssize_t n;
+    do {
+      n = read(con.in.fd, con.in.data.data() + kept, READ_SIZE);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) fail_named("CON", "READ", error_text(errno));
+    con.in.data.resize(kept + static_cast<std::size_t>(n));
+    con.in.complete = n == 0;
+  }
+  if (con.one_screen) con.line_pending = false;
+  return line;
+}
+
+// A name for an output file left empty: the next unused command-line argument, as it
+// stands, or else one asked for on the console until a line holds more than blanks.
+std::string replacement_name(int channel) {
+  if (layer.next_argument < layer.arguments.size()) return layer.arguments[layer.next_argument++];
+  Console& con = layer.console;
+  if (con.line_pending) con.out.pending += "\r\n";
+  con.line_pending = false;
+  for (;;) {
+    con.out.pending += "File name missing or blank - please enter file name\r\nUNIT ";
+    con.out.pending += std::to_string(channel);
+    con.out.pending += "? ";
+    const std::string_view typed = trim_blanks(read_console_line());
+    if (!typed.empty()) return std::string(typed);
+  }
+}
+
+void start_printer(int channel) {
+  if (layer.printer.pid >= 0) return;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) fail_channel(channel, "OPEN", error_text(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char program[] = "lpr";
+  char* argv[] = {program, nullptr};
+  const int error = posix_spawnp(&layer.printer.pid, program, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(fds[0]);
+  if (error != 0) {
+    close(fds[1]);
+    layer.printer.pid = -1;
+    fail_channel(channel, "OPEN", "the print spooler lpr cannot be started: " + error_text(error));
+  }
+  layer.printer.out.fd = fds[1];
+  layer.printer.out.pending.reserve(FLUSH_SIZE + 256);
+}
+
+void read_whole_file(int channel, Channel& c) {
+  c.in.fd = open(c.name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (c.in.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
+  for (;;) {
+    char buffer[READ_SIZE];
+    const ssize_t n = read(c.in.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_channel(channel, "OPEN", error_text(errno));
+    if (n == 0) break;
+    c.in.data.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(c.in.fd);
+  c.in.fd = -1;
+  c.in.pos = 0;
+  c.in.complete = true;
+}
+
+void open_output_file(int channel, Channel& c, OpenStatus status) {
+  int flags = O_WRONLY | O_CLOEXEC;
+  if (status == OpenStatus::new_file) flags |= O_CREAT | O_EXCL;
+  if (status == OpenStatus::none) flags |= O_CREAT;
+  c.out.fd = open(c.name.c_str(), flags, 0666);
+  if (c.out.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
+  struct stat info {};
+  c.regular = fstat(c.out.fd, &info) == 0 && S_ISREG(info.st_mode);
+  c.out.pending.reserve(FLUSH_SIZE + 256);
+}
+
+}  // namespace
+
+void set_command_line(int argc, char** argv) {
+  start_layer();
+  layer.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  layer.next_argument = 0;
+}
+
+void open_channel(int channel, std::string_view name, OpenStatus status) {
+  start_layer();
+  Channel& c = channel_at(channel);
+  std::string chosen(trim_blanks(name));
+  if (chosen.empty()) chosen = replacement_name(channel);
+  switch (device_named(chosen)) {
+    case Device::console:
+      c.name = "CON";
+      c.target = Target::console;
+      return;
+    case Device::printer:
+      c.name = "PRN";
+      start_printer(channel);
+      c.target = Target::printer;
+      return;
+    case Device::none:
+      break;
+  }
+  c.name = chosen;
+  c.target = Target::file;
+  c.cut_at_next_write = false;
+  if (is_input_channel(channel)) {
+    read_whole_file(channel, c);
+  } else {
+    open_output_file(channel, c, status);
+  }
+}
+
+bool file_exists(std::string_view name) {
+  const std::string_view n = trim_blanks(name);
+  if (n.empty()) return false;
+  if (device_named(n) != Device::none) return true;
+  for (const Channel& c : layer.channels) {
+    if (c.target == Target::file && c.name == n) return true;
+  }
+  const std::string path(n);
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 || lstat(path.c_str(), &info) == 0;
+}
+
+void rewind_channel(int channel) {
+  Channel& c = channel_at(channel);
+  if (c.target != Target::file) fail_channel(channel, "REWIND", "a device cannot be rewound");
+  if (is_input_channel(channel)) {
+    c.in.pos = 0;
+    return;
+  }
+  if (!flush(c.out)) fail_channel(channel, "WRITE", error_text(c.out.error));
+  if (lseek(c.out.fd, 0, SEEK_SET) < 0) fail_channel(channel, "REWIND", error_text(errno));
+  c.cut_at_next_write = true;
+}
+
+void write_record(int channel, std::string_view record) {
+  Channel& c = channel_at(channel);
+  switch (c.target) {
+    case Target::console:
+      append_device_record(layer.console.out.pending, layer.console.line_pending, record);
+      keep_up(layer.console.out, c.name);
+      return;
+    case Target::printer:
+      append_device_record(layer.printer.out.pending, layer.printer.line_pending, record);
+      keep_up(layer.printer.out, c.name);
+      return;
+    case Target::file:
+      if (c.cut_at_next_write) {
+        c.cut_at_next_write = false;
+        // Nothing is buffered since the rewind, so the write position is the file's start.
+        if (c.regular && ftruncate(c.out.fd, 0) != 0) fail_channel(channel, "WRITE", error_text(errno));
+      }
+      append_file_record(c.out.pending, record);
+      keep_up(c.out, c.name);
+      return;
+    case Target::closed:
+      break;
+  }
+  std::abort();  // a write to a channel never opened
+}
+
+std::string_view read_line(int channel) {
+  Channel& c = channel_at(channel);
+  if (c.target == Target::console) return read_console_line();
+  if (c.target != Target::file || !is_input_channel(channel)) std::abort();
+  std::string_view line;
+  if (!next_line(c.in.data, c.in.pos, true, line)) fail_channel(channel, "READ", "end of file");
+  return line;
+}
+
+namespace {
+// The stop texts go straight to standard output, after the console output before them,
+// and leave the console's line state as it was.
+[[noreturn]] void stop_with_text(std::string_view text, int status) {
+  start_layer();
+  Console& con = layer.console;
+  if (con.line_pending) con.out.pending += "\r\n";
+  con.out.pending.append(text).append("\r\n");
+  end_run(status);
+}
+}  // namespace
+
+void stop_normal() { stop_with_text("Stop - Program terminated.", 0); }
+
+void stop_with_code(int code, std::string_view code_text) {
+  std::string text = "Return code ";
+  text.append(code_text);
+  stop_with_text(text, code);
+}
+
+void stop_refused() { stop_with_text("Stop - Program terminated.", 1); }
+
+void fail_channel(int channel, std::string_view operation, std::string_view description) {
+  fail_named(channel_at(channel).name, operation, description);
+}
