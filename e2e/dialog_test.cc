@@ -1,0 +1,304 @@
+// Whole transcripts of the channel selection and parameter dialogs, run through the
+// built program with pipes, files, the stand-in printer and a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/process_testing.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+constexpr std::string_view kNormalStop = "Stop - Program terminated.";
+
+// What a piped standard output holds of records shown on the console: each record without
+// its control character, every one after the first on a new line.
+std::string piped(const Lines& shown) {
+  std::string out;
+  for (std::size_t i = 0; i < shown.size(); ++i) out += (i == 0 ? "" : "\r\n") + shown[i];
+  return out;
+}
+
+// The same, ended by a stop: its text on a line of its own, then the line end owed to the
+// record left open.
+std::string piped(const Lines& shown, std::string_view stop) {
+  return piped(shown) + "\r\n" + std::string(stop) + "\r\n\r\n";
+}
+
+// What a file holds of the same records: each keeps its first character (the blank the
+// console takes as control) and ends with CR LF.
+std::string file_of(const Lines& shown) {
+  std::string out;
+  for (const std::string& line : shown) out += (line.empty() ? "" : " ") + line + "\r\n";
+  return out;
+}
+
+// The channel dialog, as shown, for each choice.
+const Lines kConsoleInput = {"DO YOU WANT CONSOLE INPUT (Y) ?"};
+const Lines kFileInput = {"DO YOU WANT CONSOLE INPUT (Y) ?", "FILE NAME ?"};
+const Lines kConsoleOutput = {"DO YOU WANT CONSOLE OUTPUT (Y) ?"};
+const Lines kPrinterOutput = {"DO YOU WANT CONSOLE OUTPUT (Y) ?", "DO YOU WANT THE OUTPUT PRINTED (Y) ?"};
+const Lines kFileOutput = kPrinterOutput + Lines{"FILE NAME ?"};
+const Lines kOverwrite = kFileOutput + Lines{"THE OUTPUT FILE ALREADY EXISTS", "DO YOU WANT TO  OVERWRITE IT  (Y) ?"};
+
+// The prompts of console input, as shown.
+const Lines kP1 = {"Enter the inlet boundry value "};
+const Lines kP2 = {"Enter the intial condition "};
+const Lines kP3 = {"Enter the number of grid points", "The number must be less than 100  "};
+const Lines kP4 = {"Enter the time increment (delta t)  "};
+const Lines kP5 = {"Enter the finish time (time max)  "};
+const Lines kP6 = {"Enter the reaction rate constant   "};
+const Lines kP7 = {"Enter the dispersion coefficient   "};
+const Lines kMenu = {"1 = Generalized Crank Nicholson Method", "2 = Characteristic Averaging Mehtod", ""};
+const Lines kP9 = {"Enter the velocity  "};
+const Lines kP10 = {"Enter the Generalized Crank Nicholson Parameter", "( 0 to 1 )", ""};
+const Lines kP11 = {"Enter the time printing increment   "};
+const Lines kP12 = {"Enter the time plotting increment   "};
+const Lines kP13 = {"Do you want me to restrict the spatial  printing (y or n)  "};
+const Lines kRestricted = {" +++++++++ RESTRICTED PRINTING ++++++++ ", " Warning: the grid points (both time and space)",
+                           " may not print at even intervals.", " "};
+
+// The twelve report lines, from the rendered value fields in report order.
+Lines report(const Lines& fields) {
+  static const char* const labels[] = {
+      "Inlet Boundry Concentraion=", "Initial Concentration     =", "Distance Increment (dx)   =",
+      "Number of Grid Points (ir)=", "Time Increment (dt)       =", "Finish Time               =",
+      "Reaction Rate             =", "Dispersion Coeffecient    =", "Velocity                  =",
+      "Print Interval            =", "Plotting Increment        =", "Peclet Number             ="};
+  Lines lines;
+  for (std::size_t i = 0; i < fields.size(); ++i) lines.push_back(labels[i] + fields[i]);
+  return lines;
+}
+
+// The worked problem: ir 3, dt 1, finish 1, dispersion 0.25, method 1 with velocity 0
+// and weight 1, printing every 1. Typed, or in a parameter file with a plotting
+// increment of 0.5, which is raised to dt.
+const std::string kTypedValues = "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n";
+const std::string kParameterFile = "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n0.5\nn\n";
+const Lines kTypedDialog =
+    kP1 + kP2 + kP3 + kP4 + kP5 + kP6 + kP7 + kMenu + kP9 + kP10 + kP11 + kP13;
+Lines worked_report(std::string_view plot_increment) {
+  return report({"   1.00", "    .00", "   .500", "      3", " 1.0000", "    1.0", "   .000", "  .25000E+00",
+                 "  .00000E+00", " 1.0000", std::string(plot_increment), "   .000"});
+}
+const Lines kConsoleReport = worked_report(" 2.0000");  // twice the finish time
+const Lines kFileReport = worked_report(" 1.0000");     // 0.5 raised to dt
+
+// A file to place in the run's directory before the run.
+struct File {
+  std::string name;
+  std::string content;
+};
+
+struct Scenario {
+  std::string name;
+  std::vector<File> files;
+  std::string typed;  // standard input
+  std::string out;    // standard output
+  int status;
+  std::vector<File> after;  // files as the run leaves them
+  // The run goes on past the report; until its later records settle, the transcripts
+  // are compared up to the end of the report.
+  bool up_to_report = false;
+};
+
+RunResult run_in(const std::string& dir, const std::string& typed, const std::vector<File>& files = {}) {
+  for (const File& f : files) write_file(dir + "/" + f.name, f.content);
+  RunOptions options;
+  options.input = typed;
+  options.cwd = dir;
+  return run_ade1d(options);
+}
+
+void expect_stream(const std::string& actual, const std::string& expected, bool up_to_report) {
+  if (up_to_report) {
+    EXPECT_EQ(actual.substr(0, expected.size()), expected);
+  } else {
+    EXPECT_EQ(actual, expected);
+  }
+}
+
+void run_scenarios(const std::vector<Scenario>& scenarios) {
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE(s.name);
+    const std::string dir = make_temp_dir();
+    const RunResult r = run_in(dir, s.typed, s.files);
+    expect_stream(r.out, s.out, s.up_to_report);
+    EXPECT_EQ(r.status, s.status);
+    for (const File& f : s.after) expect_stream(read_file(dir + "/" + f.name), f.content, s.up_to_report);
+  }
+}
+
+const std::string kOldOutput(4000, 'x');
+const std::string kDialogFileToFile = "n\nparams.in\nn\nn\nrun.out\n";
+
+TEST(Dialogs, ChoicesOfInputAndOutput) {
+  run_scenarios({
+      {"console input and output", {}, "Yes\nyes\n" + kTypedValues + "n\n\n",
+       piped(kConsoleInput + kConsoleOutput + kTypedDialog + kConsoleReport), 0, {}, true},
+      {"file input, new output file", {{"params.in", kParameterFile}}, kDialogFileToFile,
+       piped(kFileInput + kFileOutput, kNormalStop), 0, {{"run.out", file_of(kFileReport)}}, true},
+      {"overwrite confirmed", {{"params.in", kParameterFile}, {"run.out", kOldOutput}}, kDialogFileToFile + "Y\n",
+       piped(kFileInput + kOverwrite, kNormalStop), 0, {{"run.out", file_of(kFileReport)}}, true},
+      {"overwrite refused", {{"params.in", kParameterFile}, {"run.out", kOldOutput}}, kDialogFileToFile + "\n",
+       piped(kFileInput + kOverwrite, "Return code 20"), 20, {{"run.out", kOldOutput}}},
+      {"overwrite confirmed, run refused before the report",
+       {{"params.in", "1\n0\n101\n"}, {"run.out", kOldOutput}}, kDialogFileToFile + "y\n",
+       piped(kFileInput + kOverwrite + Lines{"The number of grid points exceeds 100"}, kNormalStop), 1,
+       {{"run.out", kOldOutput}}},
+      {"input file is the output file", {{"run.txt", kParameterFile}}, "n\nrun.txt\nn\nn\nrun.txt\ny\n",
+       piped(kFileInput + kOverwrite, kNormalStop), 0, {{"run.txt", file_of(kFileReport)}}, true},
+      {"names longer than 20 characters, blanks around",
+       {{"parameters_of_the_worked_problem.txt", kParameterFile}},
+       "n\n  parameters_of_the_worked_problem.txt \nn\nn\n results_of_the_worked_problem.out\n",
+       piped(kFileInput + kFileOutput, kNormalStop), 0,
+       {{"results_of_the_worked_problem.out", file_of(kFileReport)}}, true},
+      // The plotting-increment line of a file meant for file output answers the
+      // restricted-printing question (a digit means no); its last line is never read.
+      {"file for file output used with console output", {{"params.in", "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n0.5\ny\n"}},
+       "n\nparams.in\ny\n\n", piped(kFileInput + kConsoleOutput + kConsoleReport), 0, {}, true},
+      {"restricted printing on 3 points", {{"params.in", "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n0.5\nYes\n"}},
+       kDialogFileToFile, piped(kFileInput + kFileOutput, kNormalStop), 0,
+       {{"run.out", file_of(kRestricted + kFileReport)}}, true},
+  });
+}
+
+// The input name as typed shows in its 20-column field, or whole when longer.
+TEST(Dialogs, MissingInputFileStopsBeforeTheOutputQuestions) {
+  const std::string tail = " DOES NOT EXIST OR IS NOT READABLE";
+  const struct {
+    std::string typed, shown;
+  } cases[] = {
+      {"none.in", "INPUT FILEnone.in             " + tail},
+      {"  none.in", "INPUT FILE  none.in           " + tail},
+      {"", "INPUT FILE                    " + tail},
+      {"no_such_parameter_file.txt", "INPUT FILEno_such_parameter_file.txt" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const RunResult r = run_in(make_temp_dir(), "n\n" + c.typed + "\n");
+    EXPECT_EQ(r.out, piped(kFileInput + Lines{c.shown}, "Return code 10"));
+    EXPECT_EQ(r.status, 10);
+  }
+}
+
+// Typed values out of range are asked for again: the grid size above 100 silently, below
+// 2 and a time increment of 0 with a message, the method code with the message and menu.
+TEST(ParameterDialog, ConsoleRetries) {
+  const std::string typed = "y\ny\n1\n0\n150\n1\n3\n0\n1\n1\n0\n0.25\n5\n1\n0\n1\n1\nn\n\n";
+  const Lines shown = kConsoleInput + kConsoleOutput + kP1 + kP2 + kP3 + kP3 +
+                      Lines{"The number of grid points must be at least 2"} + kP3 + kP4 +
+                      Lines{"The time increment must be greater than 0"} + kP4 + kP5 + kP6 + kP7 + kMenu +
+                      Lines{"Method code out of range"} + kMenu + kP9 + kP10 + kP11 + kP13 + kConsoleReport;
+  expect_stream(run_in(make_temp_dir(), typed).out, piped(shown), true);
+}
+
+// A parameter file with a value the run refuses ends it with a message and the stop text,
+// and status 1; a finish time needing too many steps is refused on typed input too.
+TEST(ParameterDialog, RefusedValuesEndTheRun) {
+  const struct {
+    std::string input;  // from the first parameter value on
+    bool typed;
+    std::string message;
+  } cases[] = {
+      {"1\n0\n101\n", false, "The number of grid points exceeds 100"},
+      {"1\n0\n1\n", false, "The number of grid points must be at least 2"},
+      {"1\n0\n-5\n", false, "The number of grid points must be at least 2"},
+      {"1\n0\n3\n0\n", false, "The time increment must be greater than 0"},
+      {"1\n0\n3\n-1\n", false, "The time increment must be greater than 0"},
+      {"1\n0\n3\n0.5\n1073741824\n", false, "The run needs more than 2147483647 time steps"},
+      {"1\n0\n3\n1e-30\n1\n", false, "The run needs more than 2147483647 time steps"},
+      {"1\n0\n3\n1\n3e9\n", true, "The run needs more than 2147483647 time steps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string dir = make_temp_dir();
+    const RunResult r = c.typed ? run_in(dir, "y\ny\n" + c.input)
+                                : run_in(dir, "n\nparams.in\ny\n", {{"params.in", c.input}});
+    const Lines dialog = c.typed ? kConsoleInput + kConsoleOutput + kP1 + kP2 + kP3 + kP4 + kP5
+                                 : kFileInput + kConsoleOutput;
+    EXPECT_EQ(r.out, piped(dialog + Lines{c.message}, kNormalStop));
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// 1073741760 / 0.5 is 2147483520 steps: accepted, so the next value is read, and the
+// file ends there.
+TEST(ParameterDialog, FinishTimeWithinTheStepRangeIsAccepted) {
+  const RunResult r = run_in(make_temp_dir(), "n\nparams.in\ny\n", {{"params.in", "1\n0\n3\n0.5\n1073741760\n"}});
+  EXPECT_EQ(r.out, piped(kFileInput + kConsoleOutput) + "\r\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("READ"), std::string::npos) << r.err;
+}
+
+// From a file, each wrong method code shows the message and the menu on the console and
+// takes a line, so the velocity and the weight come one line later each time.
+TEST(ParameterDialog, MethodCodeRetriesOnFileInput) {
+  const std::string dir = make_temp_dir();
+  const RunResult r = run_in(dir, kDialogFileToFile,
+                             {{"params.in", "1\n0\n3\n1\n1\n0\n0.25\n0\n3\n1\n0.5\n1\n1\n3\nn\n"}});
+  const Lines retry = Lines{"Method code out of range"} + kMenu;
+  EXPECT_EQ(r.out, piped(kFileInput + kFileOutput + retry + retry, kNormalStop));
+  EXPECT_EQ(r.status, 0);
+  // Velocity 0.5 and the plotting increment 3, which stays as read, above dt.
+  const Lines expected = report({"   1.00", "    .00", "   .500", "      3", " 1.0000", "    1.0", "   .000",
+                                 "  .25000E+00", "  .50000E+00", " 1.0000", " 3.0000", "  1.000"});
+  expect_stream(read_file(dir + "/run.out"), file_of(expected), true);
+}
+
+// The weighting parameter outside 0..1 is reported on out_unit (here the output file,
+// ahead of the report); an unstable choice is warned of on the console. Dispersion 1 on
+// 3 points gives the dispersion number 4 * dt.
+TEST(ParameterDialog, WeightingParameterChecks) {
+  const struct {
+    std::string dt, theta;
+    bool gcn_message, unstable;
+  } cases[] = {
+      {"0.25", "-0.25", true, true}, {"0.25", "1.5", true, false}, {"0.25", "0", false, true},
+      {"0.25", "0.5", false, false}, {"0.25", "1", false, false},  {"0.125", "0", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("dt " + c.dt + " theta " + c.theta);
+    const std::string dir = make_temp_dir();
+    const RunResult r = run_in(dir, kDialogFileToFile,
+                               {{"params.in", "1\n0\n3\n" + c.dt + "\n1\n0\n1\n1\n0\n" + c.theta + "\n1\n1\nn\n"}});
+    const Lines warning = c.unstable ? Lines{"Warning the problem is unstable "} : Lines{};
+    EXPECT_EQ(r.out, piped(kFileInput + kFileOutput + warning, kNormalStop));
+    const Lines message = c.gcn_message ? Lines{" The GCN parameter must be between 0 and 1"} : Lines{};
+    expect_stream(read_file(dir + "/run.out"), file_of(message + Lines{"Inlet Boundry Concentraion=   1.00"}), true);
+  }
+}
+
+// Method 2 shows dx / dt as the velocity; a zero dispersion gives an infinite Peclet
+// number, or NaN when the velocity is 0 too, and the run goes on.
+TEST(ParameterReport, VelocityAndPecletNumber) {
+  const struct {
+    std::string dispersion, method_values;  // the values from the dispersion line on
+    std::string dispersion_field, velocity_field, peclet_field;
+  } cases[] = {
+      {"0.25", "2\n", "  .25000E+00", "  .20000E+01", "   .800"},
+      {"0", "1\n1\n1\n", "  .00000E+00", "  .10000E+01", "    Inf"},
+      {"0", "1\n0\n1\n", "  .00000E+00", "  .00000E+00", "    NaN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method_values);
+    const std::string dir = make_temp_dir();
+    const RunResult r = run_in(
+        dir, kDialogFileToFile,
+        {{"params.in", "1\n0\n11\n0.05\n1\n0\n" + c.dispersion + "\n" + c.method_values + "1\n1\nn\n"}});
+    EXPECT_EQ(r.status, 0);
+    const Lines expected = report({"   1.00", "    .00", "   .100", "     11", "  .0500", "    1.0", "   .000",
+                                   c.dispersion_field, c.velocity_field, " 1.0000", " 1.0000", c.peclet_field});
+    expect_stream(read_file(dir + "/run.out"), file_of(expected), true);
+  }
+}
+
+}  // namespace
