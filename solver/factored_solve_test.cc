@@ -4,6 +4,7 @@
 // runs of both schemes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -58,6 +59,36 @@ TEST(SolveFactored, MatchesTheReferenceAtRoundingTies) {
       previous_factor = j;
     }
     if (!solves_alike(s, "ties", trial)) return;
+  }
+}
+
+TEST(SolveFactored, MatchesTheReferenceWhereTwoLargeTermsCancel) {
+  // A quotient left over when two terms agree in all but their last bits: the products with
+  // the reciprocal err by a rounding of the large terms, up to 2^24 times the result's own.
+  // With c a small odd factor and near = float(c * big) moved by a few ulps:
+  // forward, u(1) = 0: row 2 gives t = (near - c * big) / pivot;
+  // back, lower(2) = 0: row 1 gives z = float(near / pivot) - (c * big) / pivot.
+  std::mt19937 rng(53);
+  std::uniform_int_distribution<int> odd(1, 2048), factor(0, 7), steps(1, 4), exponent(-100, 100);
+  std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+  for (int trial = 0; trial < 400000; ++trial) {
+    const float big = (rng() & 1 ? 1.0f : -1.0f) * std::ldexp(mantissa(rng), exponent(rng));
+    const float c = static_cast<float>(2 * factor(rng) + 1);
+    float near = c * big;
+    for (int k = steps(rng); k > 0; --k) near = std::nextafter(near, rng() & 1 ? INFINITY : -INFINITY);
+    const float pivot = static_cast<float>((rng() & 1 ? 1 : -1) * (2 * odd(rng) + 1));
+    System s;
+    s.n = 2;
+    if (trial % 2 == 0) {
+      s.main = {0, 1, pivot};
+      s.lower = {0, 0, c};
+      s.rhs = {0, big, near};
+    } else {
+      s.main = {0, pivot, 1};
+      s.upper = {0, c, 0};
+      s.rhs = {0, near, big};
+    }
+    if (!solves_alike(s, "cancel", trial)) return;
   }
 }
 
