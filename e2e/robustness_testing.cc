@@ -1,0 +1,67 @@
+#include "e2e/robustness_testing.h"
+
+namespace {
+
+// The line at the start of text, without its line end (CR LF or LF), and the rest after it.
+bool take_line(std::string_view& text, std::string_view& line) {
+  const auto lf = text.find('\n');
+  if (lf == std::string_view::npos) return false;
+  line = text.substr(0, lf);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  text.remove_prefix(lf + 1);
+  return true;
+}
+
+// The stop text comes last; a console line still open when it came ends after it.
+bool ends_with_stop_text(std::string_view out, std::string_view text) {
+  const std::string last = std::string(text) + "\r\n";
+  return ends_with(out, last) || ends_with(out, last + "\r\n");
+}
+
+}  // namespace
+
+std::string dialog_answers(bool values_from_file, Results results) {
+  std::string answers = values_from_file ? "n\nparams.in\n" : "y\n";
+  switch (results) {
+    case Results::console: return answers + "y\n";
+    case Results::printer: return answers + "n\ny\n";
+    case Results::file: return answers + "n\nn\nout.txt\n";
+  }
+  return answers;
+}
+
+bool ends_with(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+RuntimeError runtime_error_of(std::string_view err) {
+  std::string_view first, named, described;
+  if (!take_line(err, first) || !first.empty() || !take_line(err, named) || !take_line(err, described) ||
+      !err.empty())
+    return {};
+  const auto open = named.find(" (");
+  if (open == std::string_view::npos || named.back() != ')' || described.substr(0, 2) != "- ") return {};
+  const std::string_view operation = named.substr(0, open);
+  if (operation != "READ" && operation != "WRITE" && operation != "OPEN" && operation != "REWIND") return {};
+  return {true, std::string(operation), std::string(named.substr(open + 2, named.size() - open - 3))};
+}
+
+std::string improper_end(const RunResult& run) {
+  if (run.timed_out) return "timed out";
+  const bool quiet = run.err.empty();
+  switch (run.status) {
+    case 0:
+      if (quiet && ends_with_stop_text(run.out, "Stop - Program terminated.")) return {};
+      return "status 0 without the stop text last, or with standard error: " + run.err;
+    case 1:
+      if (quiet && ends_with_stop_text(run.out, "Stop - Program terminated.")) return {};
+      if (runtime_error_of(run.err).present) return {};
+      return "status 1 without a run-time error on standard error: [" + run.err + "]";
+    case 10:
+    case 20:
+      if (quiet && ends_with_stop_text(run.out, "Return code " + std::to_string(run.status))) return {};
+      return "status " + std::to_string(run.status) + " without its return code last";
+    default:
+      return "status " + std::to_string(run.status) + ", standard error: " + run.err;
+  }
+}

@@ -1,0 +1,34 @@
+// How a run of ade1d may end, whatever it was given: by itself, with status 0, 1, 10 or 20,
+// each with its own text. Shared by the robustness and fault tests and the whole-run fuzzer.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "e2e/process_testing.h"
+
+// The run-time error on standard error: a line end, "OPERATION (name)", "- description".
+struct RuntimeError {
+  bool present = false;
+  std::string operation;  // READ, WRITE, OPEN or REWIND
+  std::string name;       // the file as opened, or CON or PRN
+};
+// The error that err holds, when err is exactly one run-time error in that form.
+RuntimeError runtime_error_of(std::string_view err);
+
+// Where the results go.
+enum class Results { console, printer, file };
+
+// The channel dialog's answers, one a line: the values typed, or read from "params.in";
+// the results on the console, the printer, or in a new file "out.txt".
+std::string dialog_answers(bool values_from_file, Results results);
+
+// The last line of a run that ended normally, as it stands in a file or on the printer.
+inline constexpr std::string_view FINAL_LINE = " Stopping for final time\r\n";
+
+bool ends_with(std::string_view text, std::string_view tail);
+
+// Empty when the run ended properly: not timed out nor killed; status 0 or 1 with the stop
+// text "Stop - Program terminated." last on standard output (1: a refused input) and nothing
+// on standard error; 1 with exactly one run-time error on standard error; 10 or 20 with
+// "Return code 10" or "Return code 20" last. Otherwise what is wrong, for the test's message.
+std::string improper_end(const RunResult& run);
