@@ -94,6 +94,11 @@ int remaining_ms(Clock::time_point deadline) {
 RunResult run_piped(const ChildPlan& plan, const RunOptions& options) {
   int in[2], out[2], err[2];
   check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe2");
+  bool out_open = true, err_open = true;
+  if (options.stdout_unread) {
+    close(out[0]);  // before the fork, so no process holds the reading end
+    out_open = false;
+  }
   const pid_t pid = fork();
   check(pid >= 0, "fork");
   if (pid == 0) {
@@ -102,7 +107,13 @@ RunResult run_piped(const ChildPlan& plan, const RunOptions& options) {
     } else {
       dup2(in[0], 0);
     }
-    dup2(out[1], 1);
+    if (!options.stdout_path.empty()) {
+      const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) _exit(125);
+      dup2(fd, 1);
+    } else {
+      dup2(out[1], 1);
+    }
     dup2(err[1], 2);
     exec_child(plan, options);
   }
@@ -110,7 +121,7 @@ RunResult run_piped(const ChildPlan& plan, const RunOptions& options) {
   close(out[1]);
   close(err[1]);
   set_nonblocking(in[1]);
-  set_nonblocking(out[0]);
+  if (out_open) set_nonblocking(out[0]);
   set_nonblocking(err[0]);
 
   RunResult result;
@@ -121,7 +132,6 @@ RunResult run_piped(const ChildPlan& plan, const RunOptions& options) {
     close(to_child);
     to_child = -1;
   }
-  bool out_open = true, err_open = true;
   while (out_open || err_open) {
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0}, {err_open ? err[0] : -1, POLLIN, 0}, {to_child, POLLOUT, 0}};
     const int ready = poll(fds, 3, remaining_ms(deadline));
@@ -143,7 +153,7 @@ RunResult run_piped(const ChildPlan& plan, const RunOptions& options) {
     }
   }
   if (to_child >= 0) close(to_child);
-  close(out[0]);
+  if (!options.stdout_unread) close(out[0]);
   close(err[0]);
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {

@@ -14,6 +14,8 @@ struct RunOptions {
   // typed, the next wait gets the end-of-input key (VEOF).
   std::string input{};
   bool stdin_closed = false;  // pipe mode: descriptor 0 is not open at all in the child
+  bool stdout_unread = false; // pipe mode: standard output is a pipe whose reading end is closed
+  std::string stdout_path{};  // pipe mode: standard output opened for writing on this file instead
   bool terminal = false;      // standard input and output on one pseudo-terminal
   std::string cwd{};          // working directory of the child; empty: the parent's
   std::vector<std::pair<std::string, std::string>> env{};  // added to, or replacing, the parent's
