@@ -79,20 +79,24 @@ Lines report(const Lines& fields) {
 }
 
 // The worked problem: ir 3, dt 1, finish 1, dispersion 0.25, method 1 with velocity 0
-// and weight 1, printing every 1. Typed, or in a parameter file with a plotting
-// increment of 0.5, which is raised to dt.
+// and weight 1, printing every 1: one step, which gives 1, 3/7 and 2/7. Typed, or in a
+// parameter file with a plotting increment of 0.5, which is raised to dt.
 const std::string kTypedValues = "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n";
-const std::string kParameterFile = "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n0.5\nn\n";
-const Lines kTypedDialog =
-    kP1 + kP2 + kP3 + kP4 + kP5 + kP6 + kP7 + kMenu + kP9 + kP10 + kP11 + kP13;
+const std::string kParameterFile = kTypedValues + "0.5\nn\n";
+const Lines kTypedDialog = kP1 + kP2 + kP3 + kP4 + kP5 + kP6 + kP7 + kMenu + kP9 + kP10 + kP11;
 Lines worked_report(std::string_view plot_increment) {
   return report({"   1.00", "    .00", "   .500", "      3", " 1.0000", "    1.0", "   .000", "  .25000E+00",
                  "  .00000E+00", " 1.0000", std::string(plot_increment), "   .000"});
 }
-const Lines kConsoleReport = worked_report(" 2.0000");  // twice the finish time
-const Lines kFileReport = worked_report(" 1.0000");     // 0.5 raised to dt
+const Lines kBlock = {"", "", "", "Time=  1.00          Number of time steps=     1", "",
+                      "   1.0000        .42857        .28571    "};
+// On the console the block is followed by the pause.
+const Lines kConsoleResults =
+    worked_report(" 2.0000") + kBlock + Lines{"Enter a Character to Continue ", " Stopping for final time"};
+// Off the console, the printer and the output file get the same records.
+const Lines kResults = worked_report(" 1.0000") + kBlock + Lines{" Stopping for final time"};
 
-// A file to place in the run's directory before the run.
+// A file in the run's directory: placed there before the run, or expected after it.
 struct File {
   std::string name;
   std::string content;
@@ -104,70 +108,95 @@ struct Scenario {
   std::string typed;  // standard input
   std::string out;    // standard output
   int status;
-  std::vector<File> after;  // files as the run leaves them
-  // The run goes on past the report; until its later records settle, the transcripts
-  // are compared up to the end of the report.
-  bool up_to_report = false;
+  std::vector<File> after;
+  std::string err_begins = "";  // the run-time error's first lines, when one ends the run
+  bool printer = false;         // "PRN" reaches the stand-in spooler, which keeps its input in "printed"
 };
 
-RunResult run_in(const std::string& dir, const std::string& typed, const std::vector<File>& files = {}) {
+RunResult run_in(const std::string& dir, const std::string& typed, const std::vector<File>& files = {},
+                 bool printer = false) {
   for (const File& f : files) write_file(dir + "/" + f.name, f.content);
   RunOptions options;
   options.input = typed;
   options.cwd = dir;
+  if (printer) options.env = {path_with_first(fake_lpr_path_dir(dir + "/printed"))};
   return run_ade1d(options);
-}
-
-void expect_stream(const std::string& actual, const std::string& expected, bool up_to_report) {
-  if (up_to_report) {
-    EXPECT_EQ(actual.substr(0, expected.size()), expected);
-  } else {
-    EXPECT_EQ(actual, expected);
-  }
 }
 
 void run_scenarios(const std::vector<Scenario>& scenarios) {
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
     const std::string dir = make_temp_dir();
-    const RunResult r = run_in(dir, s.typed, s.files);
-    expect_stream(r.out, s.out, s.up_to_report);
+    const RunResult r = run_in(dir, s.typed, s.files, s.printer);
+    EXPECT_EQ(r.out, s.out);
     EXPECT_EQ(r.status, s.status);
-    for (const File& f : s.after) expect_stream(read_file(dir + "/" + f.name), f.content, s.up_to_report);
+    if (s.err_begins.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err.substr(0, s.err_begins.size()), s.err_begins);
+    }
+    for (const File& f : s.after) EXPECT_EQ(read_file(dir + "/" + f.name), f.content) << f.name;
   }
+}
+
+// For the tests of the report: the results the file begins with.
+void expect_begins_with(const std::string& actual, const std::string& expected) {
+  EXPECT_EQ(actual.substr(0, expected.size()), expected);
 }
 
 const std::string kOldOutput(4000, 'x');
 const std::string kDialogFileToFile = "n\nparams.in\nn\nn\nrun.out\n";
+// No dispersion, velocity or reaction: the profile after a step is the initial one.
+const std::string kStillColumn25 = "1\n0\n25\n1\n1\n0\n0\n1\n0\n1\n1\n1\n";
+const Lines kStillReport25 = report({"   1.00", "    .00", "   .042", "     25", " 1.0000", "    1.0", "   .000",
+                                     "  .00000E+00", "  .00000E+00", " 1.0000", " 1.0000", "    NaN"});
+const std::string kZero = "    .00000    ";
 
 TEST(Dialogs, ChoicesOfInputAndOutput) {
   run_scenarios({
       {"console input and output", {}, "Yes\nyes\n" + kTypedValues + "n\n\n",
-       piped(kConsoleInput + kConsoleOutput + kTypedDialog + kConsoleReport), 0, {}, true},
+       piped(kConsoleInput + kConsoleOutput + kTypedDialog + kP13 + kConsoleResults, kNormalStop), 0, {}},
+      {"console input, printer output", {}, "y\nn\ny\n" + kTypedValues + "0.5\nn\n",
+       piped(kConsoleInput + kPrinterOutput + kTypedDialog + kP12 + kP13, kNormalStop), 0,
+       {{"printed", piped(kResults) + "\r\n"}}, "", true},
       {"file input, new output file", {{"params.in", kParameterFile}}, kDialogFileToFile,
-       piped(kFileInput + kFileOutput, kNormalStop), 0, {{"run.out", file_of(kFileReport)}}, true},
+       piped(kFileInput + kFileOutput, kNormalStop), 0, {{"run.out", file_of(kResults)}}},
       {"overwrite confirmed", {{"params.in", kParameterFile}, {"run.out", kOldOutput}}, kDialogFileToFile + "Y\n",
-       piped(kFileInput + kOverwrite, kNormalStop), 0, {{"run.out", file_of(kFileReport)}}, true},
+       piped(kFileInput + kOverwrite, kNormalStop), 0, {{"run.out", file_of(kResults)}}},
       {"overwrite refused", {{"params.in", kParameterFile}, {"run.out", kOldOutput}}, kDialogFileToFile + "\n",
        piped(kFileInput + kOverwrite, "Return code 20"), 20, {{"run.out", kOldOutput}}},
       {"overwrite confirmed, run refused before the report",
        {{"params.in", "1\n0\n101\n"}, {"run.out", kOldOutput}}, kDialogFileToFile + "y\n",
        piped(kFileInput + kOverwrite + Lines{"The number of grid points exceeds 100"}, kNormalStop), 1,
        {{"run.out", kOldOutput}}},
+      // The values were taken when the file was opened, before the output replaced them.
       {"input file is the output file", {{"run.txt", kParameterFile}}, "n\nrun.txt\nn\nn\nrun.txt\ny\n",
-       piped(kFileInput + kOverwrite, kNormalStop), 0, {{"run.txt", file_of(kFileReport)}}, true},
+       piped(kFileInput + kOverwrite, kNormalStop), 0, {{"run.txt", file_of(kResults)}}},
       {"names longer than 20 characters, blanks around",
        {{"parameters_of_the_worked_problem.txt", kParameterFile}},
        "n\n  parameters_of_the_worked_problem.txt \nn\nn\n results_of_the_worked_problem.out\n",
        piped(kFileInput + kFileOutput, kNormalStop), 0,
-       {{"results_of_the_worked_problem.out", file_of(kFileReport)}}, true},
+       {{"results_of_the_worked_problem.out", file_of(kResults)}}},
       // The plotting-increment line of a file meant for file output answers the
       // restricted-printing question (a digit means no); its last line is never read.
-      {"file for file output used with console output", {{"params.in", "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n0.5\ny\n"}},
-       "n\nparams.in\ny\n\n", piped(kFileInput + kConsoleOutput + kConsoleReport), 0, {}, true},
-      {"restricted printing on 3 points", {{"params.in", "1\n0\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\n0.5\nYes\n"}},
+      {"file for file output used with console output", {{"params.in", kTypedValues + "0.5\ny\n"}},
+       "n\nparams.in\ny\n\n", piped(kFileInput + kConsoleOutput + kConsoleResults, kNormalStop), 0, {}},
+      {"restricted printing on 3 points: every point", {{"params.in", kTypedValues + "0.5\nYes\n"}},
        kDialogFileToFile, piped(kFileInput + kFileOutput, kNormalStop), 0,
-       {{"run.out", file_of(kRestricted + kFileReport)}}, true},
+       {{"run.out", file_of(kRestricted + kResults)}}},
+      {"restricted printing on 25 points: every second point", {{"params.in", kStillColumn25 + "y\n"}},
+       kDialogFileToFile, piped(kFileInput + kFileOutput, kNormalStop), 0,
+       {{"run.out", file_of(kRestricted + kStillReport25 +
+                            Lines{"", "", "", "Time=  1.00          Number of time steps=     1", "",
+                                  "   1.0000    " + kZero + kZero + kZero + kZero,
+                                  "   .00000    " + kZero + kZero + kZero + kZero,
+                                  "   .00000    " + kZero + kZero, " Stopping for final time"})}}},
+      {"device name as the input file", {}, "n\nCON.dat\n", piped(kFileInput) + "\r\n", 1, {},
+       "\r\nREWIND (CON)\r\n- "},
+      {"device name as the output file, overwrite confirmed", {{"params.in", kParameterFile}},
+       "n\nparams.in\nn\nn\nprn\ny\n", piped(kFileInput + kOverwrite) + "\r\n", 1, {{"printed", ""}},
+       "\r\nREWIND (PRN)\r\n- ", true},
+      {"a directory as the input file", {}, "n\n.\n", piped(kFileInput) + "\r\n", 1, {}, "\r\nOPEN (.)\r\n- "},
   });
 }
 
@@ -197,8 +226,8 @@ TEST(ParameterDialog, ConsoleRetries) {
   const Lines shown = kConsoleInput + kConsoleOutput + kP1 + kP2 + kP3 + kP3 +
                       Lines{"The number of grid points must be at least 2"} + kP3 + kP4 +
                       Lines{"The time increment must be greater than 0"} + kP4 + kP5 + kP6 + kP7 + kMenu +
-                      Lines{"Method code out of range"} + kMenu + kP9 + kP10 + kP11 + kP13 + kConsoleReport;
-  expect_stream(run_in(make_temp_dir(), typed).out, piped(shown), true);
+                      Lines{"Method code out of range"} + kMenu + kP9 + kP10 + kP11 + kP13 + kConsoleResults;
+  EXPECT_EQ(run_in(make_temp_dir(), typed).out, piped(shown, kNormalStop));
 }
 
 // A parameter file with a value the run refuses ends it with a message and the stop text,
@@ -251,7 +280,7 @@ TEST(ParameterDialog, MethodCodeRetriesOnFileInput) {
   // Velocity 0.5 and the plotting increment 3, which stays as read, above dt.
   const Lines expected = report({"   1.00", "    .00", "   .500", "      3", " 1.0000", "    1.0", "   .000",
                                  "  .25000E+00", "  .50000E+00", " 1.0000", " 3.0000", "  1.000"});
-  expect_stream(read_file(dir + "/run.out"), file_of(expected), true);
+  expect_begins_with(read_file(dir + "/run.out"), file_of(expected));
 }
 
 // The weighting parameter outside 0..1 is reported on out_unit (here the output file,
@@ -273,7 +302,7 @@ TEST(ParameterDialog, WeightingParameterChecks) {
     const Lines warning = c.unstable ? Lines{"Warning the problem is unstable "} : Lines{};
     EXPECT_EQ(r.out, piped(kFileInput + kFileOutput + warning, kNormalStop));
     const Lines message = c.gcn_message ? Lines{" The GCN parameter must be between 0 and 1"} : Lines{};
-    expect_stream(read_file(dir + "/run.out"), file_of(message + Lines{"Inlet Boundry Concentraion=   1.00"}), true);
+    expect_begins_with(read_file(dir + "/run.out"), file_of(message + Lines{"Inlet Boundry Concentraion=   1.00"}));
   }
 }
 
@@ -297,8 +326,32 @@ TEST(ParameterReport, VelocityAndPecletNumber) {
     EXPECT_EQ(r.status, 0);
     const Lines expected = report({"   1.00", "    .00", "   .100", "     11", "  .0500", "    1.0", "   .000",
                                    c.dispersion_field, c.velocity_field, " 1.0000", " 1.0000", c.peclet_field});
-    expect_stream(read_file(dir + "/run.out"), file_of(expected), true);
+    expect_begins_with(read_file(dir + "/run.out"), file_of(expected));
   }
+}
+
+// On a terminal the console's input and output share one open line: a read first ends
+// the line its prompt left open, the typed line's echo ends with its LF, and the next
+// record begins where the answer left the cursor.
+std::string typed_after(const Lines& shown, std::string_view answer) {
+  return piped(shown) + "\r\n" + std::string(answer) + "\n";
+}
+
+TEST(Dialogs, WholeConsoleDialogOnATerminal) {
+  RunOptions options;
+  options.terminal = true;
+  options.cwd = make_temp_dir();
+  options.input = "y\ny\n1\n0\n150\n3\n1\n1\n0\n0.25\n1\n0\n1\n1\nn\n\n";
+  const RunResult r = run_ade1d(options);
+  const std::string expected =
+      typed_after(kConsoleInput, "y") + typed_after(kConsoleOutput, "y") + typed_after(kP1, "1") +
+      typed_after(kP2, "0") + typed_after(kP3, "150") + typed_after(kP3, "3") + typed_after(kP4, "1") +
+      typed_after(kP5, "1") + typed_after(kP6, "0") + typed_after(kP7, "0.25") + typed_after(kMenu, "1") +
+      typed_after(kP9, "0") + typed_after(kP10, "1") + typed_after(kP11, "1") + typed_after(kP13, "n") +
+      typed_after(worked_report(" 2.0000") + kBlock + Lines{"Enter a Character to Continue "}, "") +
+      piped({" Stopping for final time"}, kNormalStop);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace
