@@ -1,0 +1,57 @@
+#include "output/printing_testing.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "run/channels.h"
+
+namespace {
+
+void redirect(const std::string& path, int flags, int target_fd) {
+  const int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0 || dup2(fd, target_fd) < 0) std::abort();
+  close(fd);
+}
+
+void open_console() {
+  open_channel(5, "con", OpenStatus::none);
+  open_channel(6, "con", OpenStatus::none);
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory()
+    : path((std::filesystem::temp_directory_path() / "ade1d-printing-XXXXXX").string()) {
+  if (mkdtemp(path.data()) == nullptr) std::abort();
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+void use_console_files(const std::string& input_path, const std::string& output_path) {
+  redirect(input_path, O_RDONLY, STDIN_FILENO);
+  redirect(output_path, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+  open_console();
+}
+
+void use_output_file(const std::string& path) {
+  redirect("/dev/null", O_WRONLY, STDOUT_FILENO);
+  open_console();
+  open_channel(8, path, OpenStatus::new_file);
+}
+
+std::string read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_whole_file(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
