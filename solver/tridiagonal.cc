@@ -89,7 +89,7 @@ void solve_factored(const TridiagonalFactors& factors, const GridVector& lower_d
     const double y = scaled_rhs - carried;
     float reduced = static_cast<float>(y);
     const double bound = eight_u * ((std::abs(scaled_rhs) + std::abs(carried)) + std::abs(y));
-    if (__builtin_expect(!rounds_alike(y, bound), 0)) {
+    if (!rounds_alike(y, bound)) [[unlikely]] {
       reduced = reduced_rhs_of(rhs[j], lower_diag[j], reduced_rhs[j - 1], factors.pivot[j]);
     }
     reduced_rhs[j] = reduced;
@@ -106,7 +106,7 @@ void solve_factored(const TridiagonalFactors& factors, const GridVector& lower_d
     // times anything finite takes the sign of the product of the signs.
     if (carried != 0.0) {
       const double bound = eight_u * (std::abs(carried) + std::abs(y));
-      if (__builtin_expect(!rounds_alike(y, bound), 0)) {
+      if (!rounds_alike(y, bound)) [[unlikely]] {
         value = solution_of(reduced_rhs[k], upper_diag[k], solution[k + 1], factors.pivot[k]);
       }
     }
