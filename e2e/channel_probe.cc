@@ -77,7 +77,7 @@ void perform(std::string_view line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) std::abort();
+  if (argc < 2 || (argc > 2 && std::string_view(argv[2]) != "--")) std::abort();
   std::vector<char*> program_arguments = {argv[0]};
   for (int i = 3; i < argc; ++i) program_arguments.push_back(argv[i]);
   set_command_line(static_cast<int>(program_arguments.size()), program_arguments.data());

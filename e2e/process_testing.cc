@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -283,9 +284,22 @@ RunResult run_binary(const std::string& path, const RunOptions& options) {
 
 RunResult run_ade1d(const RunOptions& options) { return run_binary(ADE1D_BINARY, options); }
 
+namespace {
+// The directories made for the tests go when the test program ends.
+struct TemporaryDirectories {
+  std::vector<std::string> paths;
+  ~TemporaryDirectories() {
+    std::error_code ignored;
+    for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+  }
+};
+TemporaryDirectories temporary_directories;
+}  // namespace
+
 std::string make_temp_dir() {
   char pattern[] = "/tmp/ade1d_e2e_XXXXXX";
   check(mkdtemp(pattern) != nullptr, "mkdtemp");
+  temporary_directories.paths.emplace_back(pattern);
   return pattern;
 }
 

@@ -38,7 +38,7 @@ RunResult run_binary(const std::string& path, const RunOptions& options);
 // run_binary on the built ade1d (ADE1D_BINARY).
 RunResult run_ade1d(const RunOptions& options);
 
-// A fresh empty directory under /tmp, for one test.
+// A fresh empty directory under /tmp, for one test; removed when the test program ends.
 std::string make_temp_dir();
 
 // The whole content of a file; empty when it cannot be read.

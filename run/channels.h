@@ -20,7 +20,8 @@ bool file_exists(std::string_view name);
 // Positions a file channel at its start; on channel 8 the next record cuts the file there.
 void rewind_channel(int channel);
 
-// Writes one record, without its line end, to channel 6, 8 or 9.
+// Writes one record, without its line end, to channel 6, 8 or 9: on a device its first
+// character is the control character, in a file the record is followed by CR LF.
 void write_record(int channel, std::string_view record);
 
 // Reads the next line of channel 5 or 4, without its line end. The view stays valid
@@ -34,4 +35,5 @@ std::string_view read_line(int channel);
 
 // A run-time error on the channel's file or device: a line end, "READ (name)" (or WRITE,
 // OPEN, REWIND) and "- description" on standard error, then the end of the run, status 1.
+// Only the first failure of a run is reported.
 [[noreturn]] void fail_channel(int channel, std::string_view operation, std::string_view description);
