@@ -1,0 +1,24 @@
+// The exact concentration of the column problem that ade1d approximates:
+// dC/dt = D d2C/dx2 - v dC/dx - k C on 0 <= x <= 1, C(0, t) = c_inlet, dC/dx(1, t) = 0,
+// C(x, 0) = c_initial; absolute error below 1e-9 for column Peclet numbers v / D up to 1e6.
+#pragma once
+
+// The coefficients of one problem, in double.
+struct TransportProblem {
+  double c_inlet = 0.0;
+  double c_initial = 0.0;
+  double velocity = 0.0;       // v
+  double dispersion = 0.0;     // D
+  double reaction_rate = 0.0;  // k
+};
+
+// True when the exact solution below is defined: D > 0, v >= 0, k >= 0, all finite.
+bool exact_solution_defined(const TransportProblem& problem);
+
+// C(x, t) for 0 <= x <= 1 and t > 0 (x is clamped to the column); needs exact_solution_defined.
+double exact_concentration(const TransportProblem& problem, double x, double t);
+
+// The response to a unit inlet concentration with zero initial concentration, U(x, t),
+// and its limit for large t; C = c_initial e^(-kt) (1 - U with k = 0) + c_inlet U.
+double inlet_response(double velocity, double dispersion, double reaction_rate, double x, double t);
+double steady_inlet_response(double velocity, double dispersion, double reaction_rate, double x);

@@ -1,0 +1,144 @@
+#include "plot/exact_solution.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "solver/solver_testing.h"
+
+namespace {
+
+// The semi-infinite column with decay, in long double, where every product of exp and erfc
+// stays in range (Pe x below 11000); far from the outlet it is the column's solution too.
+long double semi_infinite(const TransportProblem& p, long double x, long double t) {
+  const long double v = p.velocity, d = p.dispersion, k = p.reaction_rate;
+  const long double u = std::sqrt(v * v + 4.0L * k * d);
+  const long double s = 2.0L * std::sqrt(d * t);
+  const long double inlet = 0.5L * (std::exp((v - u) * x / (2.0L * d)) * std::erfc((x - u * t) / s) +
+                                    std::exp((v + u) * x / (2.0L * d)) * std::erfc((x + u * t) / s));
+  const long double initial = 0.5L * (std::erfc((x - v * t) / s) + std::exp(v * x / d) * std::erfc((x + v * t) / s));
+  return p.c_initial * std::exp(-k * t) * (1.0L - initial) + p.c_inlet * inlet;
+}
+
+// The steady profile from its two exponentials, C(0) = c_inlet and C'(1) = 0 solved directly.
+long double steady_profile(const TransportProblem& p, long double x) {
+  const long double v = p.velocity, d = p.dispersion, k = p.reaction_rate;
+  const long double w = std::sqrt(v * v + 4.0L * d * k);
+  const long double r1 = (v + w) / (2.0L * d), r2 = (v - w) / (2.0L * d);
+  // A e^(r1 x) + B e^(r2 x) with A + B = c_inlet and A r1 e^r1 + B r2 e^r2 = 0; A is formed
+  // directly, since c_inlet - B cancels to nothing when r1 is large.
+  const long double denominator = r1 * std::exp(r1) - r2 * std::exp(r2);
+  const long double a = -p.c_inlet * r2 * std::exp(r2) / denominator;
+  const long double b = p.c_inlet * r1 * std::exp(r1) / denominator;
+  return a * std::exp(r1 * x) + b * std::exp(r2 * x);
+}
+
+TEST(ExactSolution, FollowsTheSemiInfiniteColumnFarFromTheOutlet) {
+  // Column Peclet numbers up to 1e4 (grid Peclet numbers of 1000 on ten intervals), at the
+  // front and on both sides of it, before the front is near the outlet.
+  for (const double pe : {50.0, 1e3, 1e4})
+    for (const double v : {0.25, 1.0, 8.0})
+      for (const double k : {0.0, 0.6}) {
+        const TransportProblem p{1.0, 0.3, v, v / pe, k};
+        for (const double x : {0.02, 0.1, 0.25, 0.5})
+          for (const double arrival : {0.3, 0.8, 0.97, 1.0, 1.03, 1.2, 2.0}) {
+            if (pe * x > 11000.0) continue;
+            const double t = arrival * x / v;
+            EXPECT_NEAR(exact_concentration(p, x, t), static_cast<double>(semi_infinite(p, x, t)), 1e-9)
+                << "Pe " << pe << " v " << v << " k " << k << " x " << x << " t " << t;
+          }
+      }
+}
+
+TEST(ExactSolution, ReachesTheSteadyProfileAtLargeTimes) {
+  for (const double pe : {0.05, 1.0, 20.0, 60.0})
+    for (const double k : {0.0, 0.5, 3.0})
+      for (const double v : {0.1, 1.0}) {
+        const TransportProblem p{2.0, 0.7, v, v / pe, k};
+        const double t = 400.0 / v + 400.0 / (v / pe);
+        for (const double x : {0.01, 0.3, 0.77, 1.0}) {
+          const double expected = k == 0.0 ? 2.0 : static_cast<double>(steady_profile(p, x));
+          EXPECT_NEAR(exact_concentration(p, x, t), expected, 1e-9) << "Pe " << pe << " k " << k << " v " << v << " x " << x;
+        }
+      }
+}
+
+TEST(ExactSolution, SatisfiesTheEquationAndTheOutletCondition) {
+  // The residual of dC/dt = D C'' - v C' - k C by central differences, against the size of
+  // its terms: a wrong coefficient or sign in either representation leaves an O(1) residual.
+  for (const double pe : {0.1, 2.0, 12.0, 35.0, 120.0})
+    for (const double k : {0.0, 1.5}) {
+      const TransportProblem p{1.0, 0.4, 1.0, 1.0 / pe, k};
+      const auto c = [&](double x, double t) { return exact_concentration(p, x, t); };
+      for (const double t : {0.05, 0.4, 0.9, 1.6, 3.0}) {
+        // Steps well inside the front's width and the outlet's boundary layer D / v.
+        const double hx = std::min({1e-3, 0.05 * std::sqrt(2.0 * p.dispersion * t), 0.02 / pe});
+        const double ht = 1e-3 * t;
+        for (const double x : {0.1, 0.45, 0.8, 0.97}) {
+          const double c_t = (c(x, t + ht) - c(x, t - ht)) / (2.0 * ht);
+          const double c_x = (c(x + hx, t) - c(x - hx, t)) / (2.0 * hx);
+          const double c_xx = (c(x + hx, t) - 2.0 * c(x, t) + c(x - hx, t)) / (hx * hx);
+          const double diffusion = p.dispersion * c_xx, advection = p.velocity * c_x, decay = k * c(x, t);
+          const double scale = std::fabs(c_t) + std::fabs(diffusion) + std::fabs(advection) + std::fabs(decay);
+          EXPECT_NEAR(c_t, diffusion - advection - decay, 2e-3 * scale + 1e-5)
+              << "Pe " << pe << " k " << k << " x " << x << " t " << t;
+        }
+        // Zero gradient at the outlet (one-sided, second order), against the steepest
+        // gradient in the column.
+        double steepest = 0.0;
+        for (double x = 0.025; x < 1.0; x += 0.025)
+          steepest = std::max(steepest, std::fabs(c(x + hx, t) - c(x - hx, t)) / (2.0 * hx));
+        const double outlet = (3.0 * c(1.0, t) - 4.0 * c(1.0 - hx, t) + c(1.0 - 2.0 * hx, t)) / (2.0 * hx);
+        EXPECT_LT(std::fabs(outlet), 1e-3 * steepest + 1e-6) << "Pe " << pe << " k " << k << " t " << t;
+      }
+    }
+}
+
+TEST(ExactSolution, HoldsTheInletAndStartsFromTheInitialConcentration) {
+  const TransportProblem p{1.5, 0.25, 1.0, 1e-3, 0.2};
+  EXPECT_EQ(exact_concentration(p, 0.0, 0.5), 1.5);
+  EXPECT_EQ(exact_concentration(p, 0.6, 0.0), 0.25);
+  // Ahead of the front only decay has acted.
+  EXPECT_NEAR(exact_concentration(p, 0.9, 0.2), 0.25 * std::exp(-0.2 * 0.2), 1e-12);
+}
+
+TEST(ExactSolution, IsTheLimitOfCrankNicolsonRunsOnFinerGrids) {
+  // Crank-Nicolson with a small step is second order in dx: on the finest grid ade1d allows
+  // its error is a few 1e-4, and halving dx divides it by four. A wrong boundary or decay
+  // term in the exact solution would leave an error that does not shrink so.
+  double worst[2][3] = {};
+  const int32_t grids[2] = {51, 100};
+  const int32_t step_counts[3] = {400, 1000, 2400};
+  for (int g = 0; g < 2; ++g) {
+    SolverCase c;
+    c.method_code = 1;
+    c.ir = grids[g];
+    c.c_inlet = 1.0f;
+    c.c_initial = 0.2f;
+    c.dt = 0.0005f;
+    c.reaction_rate = 0.8f;
+    c.dispersion = 0.05f;
+    c.velocity = 1.0f;
+    c.gcn_theta = 0.5f;
+    const ProblemParameters params = problem_for(c);
+    const TransportProblem p{c.c_inlet, c.c_initial, params.velocity, params.dispersion, params.reaction_rate};
+    for (int n = 0; n < 3; ++n) {
+      SolverState s;
+      const int32_t level = run_steps(s, params, step_counts[n]);
+      const double t = step_counts[n] * double{c.dt};
+      for (int32_t i = 1; i <= c.ir; ++i) {
+        const double x = (i - 1) * double{params.dx};
+        worst[g][n] = std::max(worst[g][n], std::fabs(s.profile.level[level][i] - exact_concentration(p, x, t)));
+      }
+    }
+  }
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_LT(worst[1][n], 5e-4) << "after " << step_counts[n] << " steps";
+    EXPECT_GT(worst[0][n] / worst[1][n], 3.2) << "after " << step_counts[n] << " steps";
+    EXPECT_LT(worst[0][n] / worst[1][n], 4.8) << "after " << step_counts[n] << " steps";
+  }
+}
+
+}  // namespace
