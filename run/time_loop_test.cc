@@ -1,17 +1,40 @@
 // The time loop with its print schedule, run from the set-up to the normal stop: which
-// steps are printed, where the console pauses and where the loop ends.
+// steps are printed, where the console pauses, where the loop ends, and that a whole run's
+// loop allocates nothing (every operator new of this test binary is counted).
 #include "run/time_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "output/printing_testing.h"
+#include "problem/report.h"
 #include "run/channels.h"
+#include "run/free_input.h"
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// g++ sees the free of memory from operator new once these are inlined into a container.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -115,6 +138,38 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
     EXPECT_EQ(seen.scheduled, c.scheduled) << what;
     EXPECT_EQ(seen.final_step, c.final_step) << what;
     EXPECT_EQ(seen.last_time, c.last_time) << what;
+  }
+}
+
+// Before the loop a run has read the dialog's answers from the console and written the
+// parameter report to its output channel; from then on the loop, its blocks, the pauses on
+// the console and the final message allocate nothing. The one record buffer of all writes
+// grows once, to the longest record, the first time a value record is written; a block
+// written before the count stands for that growth.
+[[noreturn]] void count_loop_allocations(const ScratchDirectory& dir, int32_t out_unit) {
+  write_whole_file(dir.file("keys.in"), std::string(100, '\n'));
+  use_console_files(dir.file("keys.in"), dir.file("console.out"));
+  if (out_unit == 8) open_channel(8, dir.file("results.out"), OpenStatus::new_file);
+  char answer = ' ';
+  read_text_field(5, 1, &answer);
+  RunState r = problem(MAX_GRID_POINTS, 0.001f, 10.0f, 0.25f);
+  write_parameter_report(r.p, out_unit);
+  write_profile_block({1, 0.001f, 1, 1}, r.s, r.p, out_unit);
+  const long before = allocations.load();
+  run_time_loop(r.loop, r.schedule, r.s, r.p, {4, out_unit});
+  finish_printing(r.schedule, r.loop, r.s, r.p, {4, out_unit});
+  const long during = allocations.load() - before;
+  if (during != 0) {
+    std::fprintf(stderr, "%ld allocations in %d steps\n", during, r.loop.step_count);
+    std::_Exit(3);
+  }
+  stop_normal();
+}
+
+TEST(TimeLoop, AWholeRunsLoopAllocatesNothing) {
+  for (int32_t out_unit : {8, 6}) {
+    ScratchDirectory dir;
+    EXPECT_EXIT(count_loop_allocations(dir, out_unit), testing::ExitedWithCode(0), "") << "out_unit " << out_unit;
   }
 }
 
