@@ -22,13 +22,13 @@ TEST(GridQuantities, DispersionNumberFromStoredSpacing) {
     float dt, dispersion, disp_number;
   };
   const Case cases[] = {
-      {3, 0.125f, 1.0f, 0.5f},           // exactly one half: no stability warning
+      {3, 0.125f, 1.0f, 0.5f},         // exactly one half: no stability warning
       {3, 0.25f, 1.0f, 1.0f},
       {11, 0.1f, 1.0f, 10.0f},
-      {4, 0.1f, 1.0f, 0.899999976f},     // from 1/3 unrounded: 0.900000036f
-      {4, 0.1f, 0.2f, 0.179999992f},     // from 1/3 unrounded: 0.180000007f
-      {4, 0.1f, 0.3f, 0.270000011f},     // in float arithmetic: 0.269999981f
-      {4, 0.01f, 2.0f, 0.179999992f},    // in float arithmetic: 0.179999977f
+      {4, 0.1f, 1.0f, 0.899999976f},   // from 1/3 unrounded: 0.900000036f
+      {4, 0.1f, 0.2f, 0.179999992f},   // from 1/3 unrounded: 0.180000007f
+      {4, 0.1f, 0.3f, 0.270000011f},   // in float arithmetic: 0.269999981f
+      {4, 0.01f, 2.0f, 0.179999992f},  // in float arithmetic: 0.179999977f
   };
   for (const Case& c : cases) {
     const ProblemParameters p = grid(c.ir, c.dt, c.dispersion);
