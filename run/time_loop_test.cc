@@ -67,11 +67,12 @@ struct ScheduleCase {
 };
 
 // The last phases of a run, with the console on files: the loop, the final print, the stop.
+// The parameters came from a file, channel 4, which is not open here: the pause reads the console.
 [[noreturn]] void run_on_console(const std::string& input, const std::string& output, const ScheduleCase& c) {
   use_console_files(input, output);
   RunState r = problem(3, c.dt, c.time_max, c.print_increment);
-  run_time_loop(r.loop, r.schedule, r.s, r.p, {5, 6});
-  finish_printing(r.schedule, r.loop, r.s, r.p, {5, 6});
+  run_time_loop(r.loop, r.schedule, r.s, r.p, {4, 6});
+  finish_printing(r.schedule, r.loop, r.s, r.p, {4, 6});
   stop_normal();
 }
 
