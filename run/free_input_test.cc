@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "run/channels.h"
 
 namespace {
 
@@ -131,6 +135,72 @@ TEST(FreeInput, ParsesLinesIntoIntegersAndReals) {
       EXPECT_TRUE(same_bits(v.real, c.real)) << v.real << " != " << c.real;
     }
   }
+}
+
+// A file of parameter lines on channel 4, read the way the parameter dialog reads it.
+std::string write_input_file(const char* file_name, std::string_view content) {
+  const std::string path = testing::TempDir() + file_name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(content.data(), 1, content.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+TEST(FreeInput, ReadsWholeLinesFromAChannel) {
+  const std::string path = write_input_file("free_input_reads.in",
+                                            "\r\n   \r\n\t42 rest of the line\r\n"
+                                            ",\r\n"
+                                            "2.5e1 7\n"
+                                            "Column run with tracer and more\r\n"
+                                            "ab\r\n"
+                                            "\r\n"
+                                            "YES\r\n"
+                                            " y\r\n"
+                                            "\r\n"
+                                            "3*1.5");
+  open_channel(4, path, OpenStatus::old_file);
+  int32_t count = -1;
+  read_free_value(4, count);
+  EXPECT_EQ(count, 42);
+  float x = 9.0f;
+  read_free_value(4, x);
+  EXPECT_EQ(x, 9.0f);  // the comma is a null value
+  read_free_value(4, x);
+  EXPECT_EQ(x, 25.0f);
+  char title[20];
+  read_text_field(4, 20, title);
+  EXPECT_EQ(std::string(title, 20), "Column run with trac");
+  read_text_field(4, 20, title);
+  EXPECT_EQ(std::string(title, 20), "ab                  ");
+  char answer = 'x';
+  read_text_field(4, 1, &answer);
+  EXPECT_EQ(answer, ' ');
+  EXPECT_TRUE(read_yes(4));
+  EXPECT_FALSE(read_yes(4));
+  EXPECT_FALSE(read_yes(4));
+  read_free_value(4, x);  // a last line without a line end
+  EXPECT_EQ(x, 1.5f);
+}
+
+TEST(FreeInput, BadValueOrEndOfInputEndsTheRun) {
+  // Each run starts afresh, with channel 4 not yet open.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = write_input_file("free_input_errors.in", "\r\n2.5\r\n");
+  EXPECT_EXIT(
+      {
+        open_channel(4, path, OpenStatus::old_file);
+        int32_t count = 0;
+        read_free_value(4, count);
+      },
+      testing::ExitedWithCode(1), "READ[^\n]*\n- not an integer");
+  EXPECT_EXIT(
+      {
+        open_channel(4, path, OpenStatus::old_file);
+        float x = 0.0f;
+        read_free_value(4, x);
+        read_free_value(4, x);
+      },
+      testing::ExitedWithCode(1), "READ");
 }
 
 }  // namespace
