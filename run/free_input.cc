@@ -17,8 +17,8 @@ bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; 
 
 FreeValue error_of(std::string_view description) { return {Outcome::error, 0, 0.0f, description}; }
 
-// Magnitude of a run of decimal digits, held at 2^31 + 1 once it passes the 32-bit range,
-// so that any count of leading zeros or digits is safe. Requires digits only.
+// Magnitude of a run of decimal digits; it stops growing once it passes 2^31, so any
+// count of leading zeros or digits is safe. Requires digits only.
 int64_t capped_magnitude(std::string_view digits) {
   int64_t m = 0;
   for (char c : digits) m = m > 2147483648 ? m : m * 10 + (c - '0');
