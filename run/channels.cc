@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,23 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "run/channel_output.h"
 #include "run/channel_text.h"
-
-extern char** environ;
+#include "run/printer_spooler.h"
 
 namespace {
 
-// Output reaches its descriptor in pieces of about this size, so a long run writes
-// in few system calls and its buffers, once grown, are reused for every record.
-constexpr std::size_t FLUSH_SIZE = 1 << 16;
 constexpr std::size_t READ_SIZE = 1 << 12;
-
-// A descriptor and the bytes not yet written to it.
-struct Output {
-  int fd = -1;
-  std::string pending;
-  int error = 0;  // errno of the write that failed; nothing is written after one
-};
 
 // A descriptor and the bytes read from it; lines are taken from pos.
 struct Input {
@@ -43,16 +31,15 @@ struct Input {
 // ends the line an earlier prompt left open; otherwise the input side has its own line
 // state, which no write touches, so no line end is ever sent before a read.
 struct Console {
-  Output out{1, {}, 0};
+  Output out;  // descriptor 1, from the start of the layer
   Input in{0, {}, 0, false};
   bool one_screen = false;
   bool line_pending = false;  // of the output
 };
 
-// The print spooler, started when the printer is first opened; it takes the printer's bytes.
+// The printer, its spooler started when the printer is first opened.
 struct Printer {
-  Output out;
-  pid_t pid = -1;
+  PrinterSpooler spooler;
   bool line_pending = false;
 };
 
@@ -88,34 +75,12 @@ void start_layer() {
   // A reader that has gone away is a failed write to report, not a death by signal.
   signal(SIGPIPE, SIG_IGN);
   layer.console.one_screen = isatty(0) == 1 && isatty(1) == 1;
-  layer.console.out.pending.reserve(FLUSH_SIZE + 256);
+  start_output(layer.console.out, 1);
 }
 
 Channel& channel_at(int channel) {
   if (channel != 4 && channel != 5 && channel != 6 && channel != 8 && channel != 9) std::abort();
   return layer.channels[channel];
-}
-
-bool write_all(int fd, const char* bytes, std::size_t size, int& error) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes out what is pending; false (and nothing written ever again) after a failure.
-bool flush(Output& out) {
-  if (out.error != 0) return false;
-  const bool ok = write_all(out.fd, out.pending.data(), out.pending.size(), out.error);
-  out.pending.clear();
-  return ok;
 }
 
 std::string error_text(int error) { return std::strerror(error); }
@@ -142,20 +107,10 @@ void complete_files() {
 
 void complete_printer() {
   Printer& p = layer.printer;
-  if (p.pid < 0) return;
-  if (p.line_pending) p.out.pending += "\r\n";
-  const bool written = flush(p.out);
-  close(p.out.fd);
-  int status = 0;
-  while (waitpid(p.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!written) {
-    report("PRN", "WRITE", error_text(p.out.error));
-  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    report("PRN", "WRITE", "the print spooler lpr ended with status " + std::to_string(code));
-  }
-  p.pid = -1;
+  if (p.spooler.pid < 0) return;
+  if (p.line_pending) p.spooler.out.pending += "\r\n";
+  const std::string failure = finish_spooler(p.spooler);
+  if (!failure.empty()) report("PRN", "WRITE", failure);
 }
 
 // The one way a run ends: files written out, the printer's and the console's open
@@ -178,7 +133,7 @@ void complete_printer() {
 
 // Writes the pending bytes once there are enough of them.
 void keep_up(Output& out, std::string_view name) {
-  if (out.pending.size() >= FLUSH_SIZE && !flush(out)) fail_named(name, "WRITE", error_text(out.error));
+  if (!keep_up(out)) fail_named(name, "WRITE", error_text(out.error));
 }
 
 // The next line typed on the console. Before waiting, the console's output is written
@@ -223,32 +178,9 @@ std::string replacement_name(int channel) {
 }
 
 void start_printer(int channel) {
-  if (layer.printer.pid >= 0) return;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) fail_channel(channel, "OPEN", error_text(errno));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  char program[] = "lpr";
-  char* argv[] = {program, nullptr};
-  const int error = posix_spawnp(&layer.printer.pid, program, &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(fds[0]);
-  if (error != 0) {
-    close(fds[1]);
-    layer.printer.pid = -1;
-    fail_channel(channel, "OPEN", "the print spooler lpr cannot be started: " + error_text(error));
-  }
-  layer.printer.out.fd = fds[1];
-  layer.printer.out.pending.reserve(FLUSH_SIZE + 256);
+  if (layer.printer.spooler.pid >= 0) return;
+  const int error = start_spooler(layer.printer.spooler);
+  if (error != 0) fail_channel(channel, "OPEN", "the print spooler lpr cannot be started: " + error_text(error));
 }
 
 void read_whole_file(int channel, Channel& c) {
@@ -276,7 +208,7 @@ void open_output_file(int channel, Channel& c, OpenStatus status) {
   if (c.out.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   struct stat info {};
   c.regular = fstat(c.out.fd, &info) == 0 && S_ISREG(info.st_mode);
-  c.out.pending.reserve(FLUSH_SIZE + 256);
+  start_output(c.out, c.out.fd);
 }
 
 }  // namespace
@@ -347,8 +279,8 @@ void write_record(int channel, std::string_view record) {
       keep_up(layer.console.out, c.name);
       return;
     case Target::printer:
-      append_device_record(layer.printer.out.pending, layer.printer.line_pending, record);
-      keep_up(layer.printer.out, c.name);
+      append_device_record(layer.printer.spooler.out.pending, layer.printer.line_pending, record);
+      keep_up(layer.printer.spooler.out, c.name);
       return;
     case Target::file:
       if (c.cut_at_next_write) {
