@@ -92,6 +92,14 @@ TEST(ConsoleLines, RecordsPromptsAnswersAndStopTexts) {
   }
 }
 
+// Console lines longer than one read of the input, the line ends, a last line without LF.
+TEST(ConsoleInput, LinesAreWholeWhateverTheirLength) {
+  const std::string long_line(10000, 'x');
+  const RunResult r = probe("show 5\nshow 5\nshow 5\nshow 5", {.input = "a\r\n" + long_line + "\n\n b\rc\r"});
+  EXPECT_EQ(r.out, "[a]\r\n[" + long_line + "]\r\n[]\r\n[ b\rc]\r\n" + STOP_TEXT + "\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 // The run-time error form, the output already made, and exit status 1.
 TEST(RunTimeErrors, NameTheOperationAndTheChannelsFileOrDevice) {
   const std::string dir = make_temp_dir();
@@ -207,6 +215,14 @@ TEST(EmptyOutputName, TheNextArgumentAsItStandsOrAskedOnTheConsole) {
       probe("write 6  Q\nopen 8 new \nwrite 8  r\nstop", {.input = "   \n  b.out  \n", .terminal = true, .cwd = dir});
   EXPECT_EQ(asked.out, "Q\r\n" + ask + "   \n" + ask + "  b.out  \n" + STOP_TEXT);
   EXPECT_EQ(read_file(dir + "/b.out"), " r\r\n");
+
+  // A typed name is not cut to a line's usual length.
+  std::string long_name;
+  for (int i = 0; i < 100; ++i) long_name += "./";
+  long_name += "c.out";
+  const RunResult long_typed = probe("open 8 new \nwrite 8  r\nstop", {.input = "\n" + long_name + "\n", .cwd = dir});
+  EXPECT_EQ(long_typed.out, ask + ask + STOP_TEXT);
+  EXPECT_EQ(read_file(dir + "/c.out"), " r\r\n");
 }
 
 TEST(Printer, RecordsGoThroughTheControlCharactersToTheSpooler) {
