@@ -189,8 +189,13 @@ bool next_record(RecordCursor& c, std::string& record) {
   }
 }
 
-// The one record buffer of all writes: it grows to the longest record and is reused.
-std::string record_buffer;
+// The one record buffer of all writes, reused. It starts with room for every record of the
+// time loop (a value record is 70 characters), so printing a profile never allocates.
+std::string record_buffer = [] {
+  std::string buffer;
+  buffer.reserve(256);
+  return buffer;
+}();
 
 }  // namespace
 

@@ -144,9 +144,7 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
 
 // Before the loop a run has read the dialog's answers from the console and written the
 // parameter report to its output channel; from then on the loop, its blocks, the pauses on
-// the console and the final message allocate nothing. The one record buffer of all writes
-// grows once, to the longest record, the first time a value record is written; a block
-// written before the count stands for that growth.
+// the console and the final message allocate nothing.
 [[noreturn]] void count_loop_allocations(const ScratchDirectory& dir, int32_t out_unit) {
   write_whole_file(dir.file("keys.in"), std::string(100, '\n'));
   use_console_files(dir.file("keys.in"), dir.file("console.out"));
@@ -155,7 +153,6 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
   read_text_field(5, 1, &answer);
   RunState r = problem(MAX_GRID_POINTS, 0.001f, 10.0f, 0.25f);
   write_parameter_report(r.p, out_unit);
-  write_profile_block({1, 0.001f, 1, 1}, r.s, r.p, out_unit);
   const long before = allocations.load();
   run_time_loop(r.loop, r.schedule, r.s, r.p, {4, out_unit});
   finish_printing(r.schedule, r.loop, r.s, r.p, {4, out_unit});
