@@ -1,1 +1,4 @@
-int main() { return 0; }
+// ade1d-plot: figures of an ade1d output file, with the exact solution of the same run.
+#include "plot/plot_program.h"
+
+int main(int argc, char** argv) { return run_plot_program(argc, argv); }

@@ -1,0 +1,44 @@
+// Reading what ade1d wrote to an output file: the GCN-parameter message and the restricted-
+// printing notice when present, the twelve-line parameter report, the profile blocks and
+// " Stopping for final time". Lines end in CR LF (a bare LF is taken too).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "plot/read_error.h"
+#include "run/field_render.h"
+
+// One profile block: the time record and the printed concentrations, NaN where the field
+// shows "NaN", "Inf" or asterisks (a gap, not a value).
+struct ProfileBlock {
+  int line = 0;               // line of the time record in the file
+  double printed_time = 0.0;  // the G10.3 time as printed
+  int32_t step_count = -1;    // -1 when the I6 field shows asterisks
+  std::vector<double> values;
+};
+
+constexpr int REPORT_LINES = 12;
+
+struct RunOutput {
+  bool gcn_message = false;  // " The GCN parameter must be between 0 and 1" came first
+  bool restricted = false;   // the restricted-printing notice came before the report
+  int report_line = 0;  // the line of the report's first record
+  std::array<std::string, REPORT_LINES> report_fields;  // each report value exactly as printed
+  int32_t ir = 0;
+  int32_t print_stride = 1;       // recovered from ir and the number of values in a block
+  std::vector<int32_t> points;    // the grid point I of each printed value
+  std::vector<ProfileBlock> blocks;
+};
+
+// The report labels, 28 characters each, and the fields of their values, in report order.
+extern const std::array<std::string_view, REPORT_LINES> REPORT_LABELS;
+extern const std::array<FieldSpec, REPORT_LINES> REPORT_FIELDS;
+constexpr int REPORT_IR_LINE = 3;  // the report line (from 0) that holds ir, as 4X, I3
+
+// Parses a whole output file; on an error out is left partly filled and must not be used.
+ReadError read_run_output(std::string_view text, RunOutput& out);
+
+// The smallest stride s with (ir + s - 1) / s == count, or 0 when there is none.
+int32_t stride_for_count(int32_t ir, int32_t count);

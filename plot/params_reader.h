@@ -1,0 +1,19 @@
+// Reading the input parameter file of a run whose output went to a file, as ade1d reads
+// it: one free-form value a line in the dialog's order (blank lines skipped, a null value
+// keeps 0), a further method-code line after each code other than 1 or 2, the plotting
+// increment, and the restricted-printing answer last.
+#pragma once
+#include <string_view>
+
+#include "plot/output_reader.h"
+#include "plot/read_error.h"
+#include "problem/parameters.h"
+
+// Fills p with the values read and the quantities ade1d derives from them (dx, half_dt,
+// disp_number, one_minus_theta, the method-2 velocity, plot_increment, peclet_number).
+// A value ade1d would not read, or a run it would refuse, is an error with its line.
+ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool& restricted);
+
+// The messages and the report that p would make, field by field, against those in the
+// output file; the error's line is the output file's line.
+ReadError check_against_report(const ProblemParameters& p, bool restricted, const RunOutput& out);
