@@ -178,11 +178,10 @@ int run_plot_program(int argc, char** argv) {
     c = compare_with_exact(out, p);
   }
 
-  const std::string figure = render_svg(profile_figure(out, c, "ade1d: " + o.output_file));
+  const std::string title = "ade1d: " + o.output_file.substr(o.output_file.find_last_of('/') + 1);
+  const std::string figure = render_svg(profile_figure(out, c, title));
   std::string breakthrough;
-  if (o.at_given) {
-    breakthrough = render_svg(breakthrough_figure(out, c, nearest_point(c, o.at), "ade1d: " + o.output_file));
-  }
+  if (o.at_given) breakthrough = render_svg(breakthrough_figure(out, c, nearest_point(c, o.at), title));
   if (!write_file(o.figure_file, figure, error)) return refuse(error);
   if (o.at_given && !write_file(breakthrough_path(o.figure_file), breakthrough, error)) return refuse(error);
   if (!o.csv_file.empty() && !write_file(o.csv_file, comparison_csv(out, c), error)) return refuse(error);
