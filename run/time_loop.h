@@ -7,5 +7,6 @@
 #include "run/time_loop_state.h"
 #include "solver/solver_state.h"
 
+// Steps from step_count + 1 until the first step whose time_now reaches time_max.
 void run_time_loop(TimeLoopState& loop, PrintSchedule& schedule, SolverState& s,
                    const ProblemParameters& p, const RunChannels& channels);
