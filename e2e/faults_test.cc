@@ -112,6 +112,7 @@ TEST(Faults, FilesThatCannotBeOpenedOrWrittenAndTheReadsAroundThem) {
       {"a directory as the output file, overwrite confirmed", "n\nparams.in\nn\nn\na_directory\ny\n", 1,
        "OPEN (a_directory)"},
       {"the output file on a full device", "n\nparams.in\nn\nn\n/dev/full\ny\n", 1, "WRITE (/dev/full)"},
+      {"an endless device as the input file", "n\n/dev/zero\n", 1, "OPEN (/dev/zero)"},
       {"the end of input at the overwrite question", "n\nparams.in\nn\nn\nold.txt\n", 1, "READ (CON)"},
       {"the end of input at the prompt for a missing file name", "n\nparams.in\nn\nn\n\n", 1, "READ (CON)"},
   };
@@ -168,6 +169,18 @@ TEST(Faults, StandardOutputClosedFullOrAPipeNobodyReads) {
   const RunResult complete = full.run(typed);
   ASSERT_EQ(complete.status, 0);
   EXPECT_EQ(read_file(r.dir + "/head.out"), complete.out.substr(0, 200));
+}
+
+TEST(Faults, StandardErrorClosedNeverSendsTheMessageIntoTheOutputFile) {
+  // The lowest free descriptor is 2 when the output file is opened; the message of the
+  // failed read that follows must not end up in the file.
+  Route r;
+  write_file(r.dir + "/params.in", cut_after_lines(FOR_FILE, 5));
+  const RunResult run = run_binary("/bin/sh", {.args = {"-c", "\"$0\" >/dev/null 2>&-; echo status $?", ADE1D_BINARY},
+                                               .input = dialog_answers(true, Results::file),
+                                               .cwd = r.dir});
+  EXPECT_EQ(run.out, "status 1\n");
+  EXPECT_EQ(read_file(r.dir + "/out.txt"), "");
 }
 
 TEST(Faults, PrinterSpoolerMissingFailingOrLeavingEarly) {

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr std::size_t READ_SIZE = 1 << 12;
+// A parameter file holds a few hundred bytes. Past this size the name is not that of one:
+// a device such as /dev/zero never ends, and holding it all would take every byte of memory.
+constexpr std::size_t MAX_INPUT_FILE_SIZE = std::size_t{1} << 26;
 
 // A descriptor and the bytes read from it; lines are taken from pos.
 struct Input {
@@ -74,6 +77,12 @@ void start_layer() {
   layer.started = true;
   // A reader that has gone away is a failed write to report, not a death by signal.
   signal(SIGPIPE, SIG_IGN);
+  // A standard descriptor the program was started without keeps its number taken, by
+  // /dev/null opened the wrong way round: reads and writes on it still fail, and no file
+  // opened later can take the number and receive console records or error messages.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0) open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+  }
   layer.console.one_screen = isatty(0) == 1 && isatty(1) == 1;
   start_output(layer.console.out, 1);
 }
@@ -193,6 +202,7 @@ void read_whole_file(int channel, Channel& c) {
     if (n < 0) fail_channel(channel, "OPEN", error_text(errno));
     if (n == 0) break;
     c.in.data.append(buffer, static_cast<std::size_t>(n));
+    if (c.in.data.size() > MAX_INPUT_FILE_SIZE) fail_channel(channel, "OPEN", "longer than 64 MiB: not a parameter file");
   }
   close(c.in.fd);
   c.in.fd = -1;
