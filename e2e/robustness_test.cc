@@ -77,6 +77,7 @@ TEST(Robustness, HostileBytesAndLinesEndEveryRunProperly) {
       {"a megabyte of digits as a value", to_file, with_line(FOR_FILE, 0, std::string(1 << 20, '0') + "1"), 0, ""},
       {"a megabyte long answer beginning with y", "y" + megabyte + "\ny\n" + FOR_CONSOLE + std::string(40, '\n'), "",
        0, ""},
+      {"a megabyte long file name, not found", "n\n" + std::string(1 << 20, 'q') + "\n", "", 10, ""},
       {"a file name of NUL and high bytes", std::string("n\n\0\xff\x80.in\n", 9), "", 10, ""},
       {"the whole parameter file on one line", to_file, "1.0 0.0 21 0.05 0.5 0.1 0.002 2 0.1 0.2 y\n", 1,
        "READ (params.in)"},

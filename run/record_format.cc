@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <limits>
 
 #include "run/channels.h"
 
@@ -28,8 +29,9 @@ int read_number(Parser& p) {
   if (!is_digit(peek(p))) format_misuse();
   int n = 0;
   while (is_digit(peek(p))) {
+    // Only the int range bounds a number: an A field may be as wide as a typed file name.
+    if (n > (std::numeric_limits<int>::max() - 9) / 10) format_misuse();
     n = n * 10 + (p.notation[p.at++] - '0');
-    if (n > 100000) format_misuse();
   }
   return n;
 }
