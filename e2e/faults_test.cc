@@ -46,8 +46,10 @@ std::string cut_after_lines(const std::string& text, int lines) {
 int line_count(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(Faults, EndOfTypedInputAtEveryReadOfBothDialogsAndAtThePause) {
-  // Values typed, results on the console: the channel dialog, every value and every pause.
-  const std::string typed = dialog_answers(false, Results::console) + FOR_CONSOLE + PAUSES;
+  // Values typed, results on the console: the channel dialog, every value with the grid-size,
+  // time-increment and method-code retries among them, and every pause.
+  const std::string with_retries = "1.0\n0.0\n150\n1\n11\n0\n0.01\n0.1\n0.0\n0.01\n0\n3\n1\n1.0\n0.5\n0.05\nn\n";
+  const std::string typed = dialog_answers(false, Results::console) + with_retries + PAUSES;
   Route full;
   const RunResult complete = full.run(typed);
   ASSERT_EQ(complete.status, 0) << complete.err;
@@ -65,7 +67,7 @@ TEST(Faults, EndOfTypedInputAtEveryReadOfBothDialogsAndAtThePause) {
     // What was shown before the input ran out is what the complete run showed up to there.
     EXPECT_TRUE(starts_with(complete.out, cut.out)) << lines << "\n" << cut.out;
   }
-  EXPECT_GT(needed, line_count(dialog_answers(false, Results::console) + FOR_CONSOLE));  // the pauses read too
+  EXPECT_GT(needed, line_count(dialog_answers(false, Results::console) + with_retries));  // the pauses read too
 }
 
 TEST(Faults, EndOfTheParameterFileAtEveryReadKeepsWhatWasWritten) {

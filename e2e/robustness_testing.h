@@ -27,8 +27,9 @@ inline constexpr std::string_view FINAL_LINE = " Stopping for final time\r\n";
 
 bool ends_with(std::string_view text, std::string_view tail);
 
-// Empty when the run ended properly: not timed out nor killed; status 0 or 1 with the stop
-// text "Stop - Program terminated." last on standard output (1: a refused input) and nothing
-// on standard error; 1 with exactly one run-time error on standard error; 10 or 20 with
-// "Return code 10" or "Return code 20" last. Otherwise what is wrong, for the test's message.
+// Empty when the run ended properly: not timed out nor killed; status 0 with the stop text
+// "Stop - Program terminated." last on standard output and nothing on standard error; 1 with
+// exactly one run-time error on standard error, or with the reason for a refused parameter
+// file and the stop text last; 10 or 20 with "Return code 10" or "Return code 20" last.
+// Otherwise what is wrong, for the test's message.
 std::string improper_end(const RunResult& run);
