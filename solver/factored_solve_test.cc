@@ -1,4 +1,4 @@
-// The factored solve against the reference solve, bit for bit: on systems built so that
+// The factored solve against the reference solve, bit for bit (any NaN alike): on systems built so that
 // quotients fall exactly on or next to a float rounding boundary, on random systems over
 // the whole float range with zeros, subnormals, infinities and NaN, and on every step of
 // runs of both schemes.
@@ -20,7 +20,13 @@ struct System {
   GridVector lower{}, main{}, upper{}, rhs{};
 };
 
-// Compares the two solves of s; returns false (and reports) on the first differing bit.
+// The same bits, or two NaNs: which operand's NaN a product passes on is the compiler's
+// choice of operand order (clang and g++ differ), and every NaN is printed alike.
+bool same_value(float a, float b) {
+  return std::memcmp(&a, &b, sizeof(float)) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// Compares the two solves of s; returns false (and reports) on the first differing value.
 bool solves_alike(const System& s, const char* family, int trial) {
   GridVector reference{}, factored{};
   solve_tridiagonal(s.n, s.lower, s.main, s.upper, s.rhs, reference);
@@ -28,7 +34,7 @@ bool solves_alike(const System& s, const char* family, int trial) {
   factor_tridiagonal(s.n, s.lower, s.main, s.upper, f);
   solve_factored(f, s.lower, s.upper, s.rhs, factored);
   for (int32_t i = 1; i <= s.n; ++i) {
-    if (std::memcmp(&reference[i], &factored[i], sizeof(float)) != 0) {
+    if (!same_value(reference[i], factored[i])) {
       ADD_FAILURE() << family << " trial " << trial << " n " << s.n << " row " << i << ": reference " << reference[i]
                     << ", factored " << factored[i];
       return false;
@@ -156,8 +162,10 @@ TEST(SolveFactored, MatchesTheReferenceAtEveryStepOfRuns) {
     for (int32_t n = 1; n <= 2000; ++n, ++steps_checked) {
       advance_step(s, p, time_level(n), time_level(n + 1));
       solve_tridiagonal(p.ir, s.lower_diag, s.main_diag, s.upper_diag, s.rhs, reference);
-      ASSERT_EQ(std::memcmp(&reference[1], &s.solution[1], sizeof(float) * p.ir), 0)
-          << "run " << run << " step " << n << " method " << p.method_code << " ir " << p.ir;
+      for (int32_t i = 1; i <= p.ir; ++i) {
+        ASSERT_TRUE(same_value(reference[i], s.solution[i]))
+            << "run " << run << " step " << n << " method " << p.method_code << " ir " << p.ir << " row " << i;
+      }
     }
   }
 }
