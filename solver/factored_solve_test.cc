@@ -1,7 +1,7 @@
-// The factored solve against the reference solve, bit for bit (any NaN alike): on systems built so that
-// quotients fall exactly on or next to a float rounding boundary, on random systems over
-// the whole float range with zeros, subnormals, infinities and NaN, and on every step of
-// runs of both schemes.
+// The factored solve against the reference solve, bit for bit (any NaN alike): on systems
+// built so that quotients fall exactly on or next to a float rounding boundary, on random
+// systems over the whole float range with zeros, subnormals, infinities and NaN, and on
+// every step of runs of both schemes.
 #include <gtest/gtest.h>
 
 #include <cmath>

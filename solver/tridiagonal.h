@@ -13,6 +13,7 @@ void solve_tridiagonal(int32_t n, const GridVector& lower_diag, const GridVector
 void factor_tridiagonal(int32_t n, const GridVector& lower_diag, const GridVector& main_diag,
                         const GridVector& upper_diag, TridiagonalFactors& factors);
 
-// The same bits as solve_tridiagonal (a NaN may differ in sign) with the coefficients that factors were formed from.
+// The same bits as solve_tridiagonal with the coefficients that factors were formed from
+// (a NaN may differ in sign).
 void solve_factored(const TridiagonalFactors& factors, const GridVector& lower_diag, const GridVector& upper_diag,
                     const GridVector& rhs, GridVector& solution);
