@@ -1,6 +1,7 @@
-// Faults around the program: a full device or file-size limit under the output file, a
-// missing directory, a directory as the input file, the end of the input at every read,
-// standard output closed or a pipe nobody reads, and a printer spooler missing or failing.
+// Faults around the program: a full device or a file-size limit under the output file, a
+// missing directory, a directory, an endless device or a named pipe as a file, the end of
+// the input at every read, standard output closed or a pipe nobody reads, standard error
+// closed, and a printer spooler missing or failing.
 // Each ends the run with the run-time error that names the channel, status 1, and every
 // record written before the failure still where it was written.
 #include <gtest/gtest.h>
@@ -106,6 +107,8 @@ TEST(Faults, FilesThatCannotBeOpenedOrWrittenAndTheReadsAroundThem) {
   Route r;
   write_file(r.dir + "/params.in", FOR_FILE);
   mkdir((r.dir + "/a_directory").c_str(), 0755);
+  mkfifo((r.dir + "/in.fifo").c_str(), 0644);
+  mkfifo((r.dir + "/out.fifo").c_str(), 0644);
   write_file(r.dir + "/old.txt", "old\r\n");
   const OpenFault cases[] = {
       {"the output file in a directory that does not exist", "n\nparams.in\nn\nn\nno_such_dir/out.txt\n", 1,
@@ -115,6 +118,8 @@ TEST(Faults, FilesThatCannotBeOpenedOrWrittenAndTheReadsAroundThem) {
        "OPEN (a_directory)"},
       {"the output file on a full device", "n\nparams.in\nn\nn\n/dev/full\ny\n", 1, "WRITE (/dev/full)"},
       {"an endless device as the input file", "n\n/dev/zero\n", 1, "OPEN (/dev/zero)"},
+      {"a named pipe nobody writes to as the input file", "n\nin.fifo\ny\n", 1, "READ (in.fifo)"},
+      {"a named pipe nobody reads as the output file", "n\nparams.in\nn\nn\nout.fifo\ny\n", 1, "OPEN (out.fifo)"},
       {"the end of input at the overwrite question", "n\nparams.in\nn\nn\nold.txt\n", 1, "READ (CON)"},
       {"the end of input at the prompt for a missing file name", "n\nparams.in\nn\nn\n\n", 1, "READ (CON)"},
   };

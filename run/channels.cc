@@ -192,8 +192,16 @@ void start_printer(int channel) {
   if (error != 0) fail_channel(channel, "OPEN", "the print spooler lpr cannot be started: " + error_text(error));
 }
 
+// Opened without waiting: a named pipe with no process at its other end would hold the open
+// for ever. Once open, the descriptor blocks again, so a pipe that has a writer is read whole.
+int open_without_waiting(const std::string& name, int flags) {
+  const int fd = open(name.c_str(), flags | O_NONBLOCK, 0666);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 void read_whole_file(int channel, Channel& c) {
-  c.in.fd = open(c.name.c_str(), O_RDONLY | O_CLOEXEC);
+  c.in.fd = open_without_waiting(c.name, O_RDONLY | O_CLOEXEC);
   if (c.in.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   for (;;) {
     char buffer[READ_SIZE];
@@ -214,7 +222,7 @@ void open_output_file(int channel, Channel& c, OpenStatus status) {
   int flags = O_WRONLY | O_CLOEXEC;
   if (status == OpenStatus::new_file) flags |= O_CREAT | O_EXCL;
   if (status == OpenStatus::none) flags |= O_CREAT;
-  c.out.fd = open(c.name.c_str(), flags, 0666);
+  c.out.fd = open_without_waiting(c.name, flags);
   if (c.out.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   struct stat info {};
   c.regular = fstat(c.out.fd, &info) == 0 && S_ISREG(info.st_mode);
