@@ -24,12 +24,6 @@ std::string ask_file_name() {
   return std::string(read_line(5));
 }
 
-std::string_view trimmed(std::string_view name) {
-  const auto first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
 // The name shows as typed, blank-padded to its 20-column field, or whole when longer;
 // so the field's width is known only when the name has been typed.
 void write_missing_input(std::string_view typed) {
@@ -47,11 +41,10 @@ void select_input(int32_t& in_unit) {
     in_unit = 5;
     return;
   }
-  const std::string typed = ask_file_name();
-  const std::string_view name = trimmed(typed);
+  const std::string name = ask_file_name();
   in_unit = 4;
   if (!file_exists(name)) {
-    write_missing_input(typed);
+    write_missing_input(name);
     stop_with_code(10, "10");
   }
   open_channel(4, name, OpenStatus::old_file);
@@ -73,8 +66,7 @@ void select_output(int32_t& out_unit) {
     return;
   }
   out_unit = 8;
-  const std::string typed = ask_file_name();
-  const std::string_view name = trimmed(typed);
+  const std::string name = ask_file_name();
   if (!file_exists(name)) {
     open_channel(8, name, OpenStatus::new_file);
     return;

@@ -39,6 +39,16 @@ struct Constant {
   std::string_view text;
 };
 
+// A constant's text split into its sign and the rest.
+struct SignedText {
+  bool negative = false;
+  std::string_view magnitude;
+};
+SignedText split_sign(std::string_view text) {
+  if (text.empty() || !is_sign(text[0])) return {false, text};
+  return {text[0] == '-', text.substr(1)};
+}
+
 Constant constant_of(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -112,9 +122,7 @@ float nearest_float(bool negative, std::string_view mantissa, int64_t exponent) 
 FreeValue parse_free_integer(std::string_view line) {
   const Constant c = constant_of(line);
   if (c.outcome.outcome != Outcome::value) return c.outcome;
-  std::string_view s = c.text;
-  const bool negative = s[0] == '-';
-  if (is_sign(s[0])) s.remove_prefix(1);
+  const auto [negative, s] = split_sign(c.text);
   if (!all_digits(s)) return error_of("not an integer");
   const int64_t m = capped_magnitude(s);
   if (m > (negative ? 2147483648 : 2147483647)) return error_of("integer out of range");
@@ -126,9 +134,7 @@ FreeValue parse_free_integer(std::string_view line) {
 FreeValue parse_free_real(std::string_view line) {
   const Constant c = constant_of(line);
   if (c.outcome.outcome != Outcome::value) return c.outcome;
-  std::string_view s = c.text;
-  const bool negative = s[0] == '-';
-  if (is_sign(s[0])) s.remove_prefix(1);
+  const auto [negative, s] = split_sign(c.text);
   std::size_t i = 0;
   int digits = 0;
   int points = 0;
@@ -145,10 +151,9 @@ FreeValue parse_free_real(std::string_view line) {
     const char mark = rest[0];
     if (mark == 'e' || mark == 'E' || mark == 'd' || mark == 'D') rest.remove_prefix(1);
     else if (!is_sign(mark)) return error_of("not a real number");
-    const bool exponent_negative = !rest.empty() && rest[0] == '-';
-    if (!rest.empty() && is_sign(rest[0])) rest.remove_prefix(1);
-    if (!all_digits(rest)) return error_of("not a real number");
-    for (char d : rest) exponent = exponent > EXPONENT_CAP ? exponent : exponent * 10 + (d - '0');
+    const auto [exponent_negative, exponent_digits] = split_sign(rest);
+    if (!all_digits(exponent_digits)) return error_of("not a real number");
+    for (char d : exponent_digits) exponent = exponent > EXPONENT_CAP ? exponent : exponent * 10 + (d - '0');
     if (exponent_negative) exponent = -exponent;
   }
   const float value = nearest_float(negative, mantissa, exponent);
