@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RunOptions options;
   options.cwd = w.dir;
-  options.timeout_seconds = 60;
+  options.timeout_seconds = 30;  // under the fuzzer's own -timeout, so a hang is reported as one
   options.env = {{"ASAN_OPTIONS", "exitcode=86"}, {"UBSAN_OPTIONS", "exitcode=86:halt_on_error=1"}};
   for (const char* name : {"/params.in", "/out.txt", "/printed"}) unlink((w.dir + name).c_str());
 
