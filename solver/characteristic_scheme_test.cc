@@ -10,17 +10,9 @@
 namespace {
 
 // One step of method 2 from a random old profile in level 1 to level 2.
-struct CharacteristicStep {
-  ProblemParameters p;
-  SolverState s;
-};
-CharacteristicStep step_once(SolverCase c, uint32_t seed) {
+OneStep step_once(SolverCase c, uint32_t seed) {
   c.method_code = 2;
-  CharacteristicStep r{problem_for(c), {}};
-  setup_scheme(r.s, r.p);
-  random_old_profile(r.s, r.p, seed);
-  advance_step(r.s, r.p, 1, 2);
-  return r;
+  return step_from_random_profile(c, seed);
 }
 
 TEST(CharacteristicScheme, EveryRowSatisfiesItsDifferenceEquation) {
@@ -39,7 +31,7 @@ TEST(CharacteristicScheme, EveryRowSatisfiesItsDifferenceEquation) {
     c.dispersion = (0.01f + 3.0f * unit(rng)) / static_cast<float>((c.ir - 1) * (c.ir - 1)) / c.dt;
     c.reaction_rate = unit(rng);
     c.c_inlet = 2.0f * unit(rng);
-    const CharacteristicStep r = step_once(c, static_cast<uint32_t>(trial));
+    const OneStep r = step_once(c, static_cast<uint32_t>(trial));
     const ProblemParameters& p = r.p;
     const GridVector& old = r.s.profile.level[1];
     const GridVector& now = r.s.profile.level[2];
@@ -102,7 +94,7 @@ TEST(CharacteristicScheme, EveryRowSatisfiesItsDifferenceEquation) {
 
 TEST(CharacteristicScheme, VanishingDispersionCarriesTheProfileOnePointPerStep) {
   for (int32_t ir : {4, 11, MAX_GRID_POINTS}) {
-    const CharacteristicStep r = step_once({.ir = ir, .dt = 0.01f, .dispersion = 1e-9f}, 5);
+    const OneStep r = step_once({.ir = ir, .dt = 0.01f, .dispersion = 1e-9f}, 5);
     for (int32_t i = 3; i <= ir - 1; ++i) {
       EXPECT_NEAR(r.s.profile.level[2][i], r.s.profile.level[1][i - 1], 1e-5f) << "ir " << ir << " point " << i;
     }

@@ -11,19 +11,6 @@
 
 namespace {
 
-// One step of method 1 from a random old profile in level 1 to level 2.
-struct GcnStep {
-  ProblemParameters p;
-  SolverState s;
-};
-GcnStep step_once(const SolverCase& c, uint32_t seed) {
-  GcnStep r{problem_for(c), {}};
-  setup_scheme(r.s, r.p);
-  random_old_profile(r.s, r.p, seed);
-  advance_step(r.s, r.p, 1, 2);
-  return r;
-}
-
 TEST(GcnScheme, EveryRowSatisfiesTheWeightedDifferenceEquation) {
   // new(I) - old(I) = theta L[new] + (1 - theta) L[old], with
   // L[f] = D (f(I+1) - 2 f(I) + f(I-1)) - Cr/2 (f(I+1) - f(I-1)) - K f(I), and at the outlet
@@ -41,7 +28,7 @@ TEST(GcnScheme, EveryRowSatisfiesTheWeightedDifferenceEquation) {
     const float thetas[] = {0.0f, 0.5f, 1.0f, unit(rng)};
     c.gcn_theta = thetas[trial % 4];
     c.c_inlet = 2.0f * unit(rng);
-    const GcnStep r = step_once(c, static_cast<uint32_t>(trial));
+    const OneStep r = step_from_random_profile(c, static_cast<uint32_t>(trial));
     const ProblemParameters& p = r.p;
     const GridVector& old = r.s.profile.level[1];
     const GridVector& now = r.s.profile.level[2];
@@ -73,12 +60,12 @@ TEST(GcnScheme, ThetaZeroIsExplicitAndThetaOneKeepsTheOldLevelOnTheRightHandSide
   for (int32_t ir : {2, 3, 17, MAX_GRID_POINTS}) {
     const SolverCase explicit_case{.ir = ir, .dt = 0.002f, .reaction_rate = 0.3f, .dispersion = 0.02f,
                                    .velocity = 0.7f, .gcn_theta = 0.0f};
-    const GcnStep e = step_once(explicit_case, 1);
+    const OneStep e = step_from_random_profile(explicit_case, 1);
     for (int32_t i = 1; i <= ir; ++i) EXPECT_EQ(e.s.profile.level[2][i], e.s.rhs[i]) << "ir " << ir << " point " << i;
 
     SolverCase implicit_case = explicit_case;
     implicit_case.gcn_theta = 1.0f;
-    const GcnStep m = step_once(implicit_case, 2);
+    const OneStep m = step_from_random_profile(implicit_case, 2);
     for (int32_t i = 2; i <= ir; ++i) EXPECT_EQ(m.s.rhs[i], m.s.profile.level[1][i]) << "ir " << ir << " point " << i;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "problem/derived.h"
 #include "solver/profile_store.h"
 
 ProblemParameters problem_for(const SolverCase& c) {
@@ -13,17 +14,16 @@ ProblemParameters problem_for(const SolverCase& c) {
   p.dt = c.dt;
   p.reaction_rate = c.reaction_rate;
   p.dispersion = c.dispersion;
-  p.dx = static_cast<float>(1.0 / static_cast<double>(c.ir - 1));
-  p.half_dt = static_cast<float>(0.5 * double{c.dt});
-  p.disp_number = static_cast<float>((double{c.dispersion} * double{c.dt}) / (double{p.dx} * double{p.dx}));
+  set_grid_quantities(p);
   if (c.method_code == 1) {
     p.velocity = c.velocity;
     p.gcn_theta = c.gcn_theta;
+    // As the dialog's check does, without its messages.
     p.one_minus_theta = static_cast<float>(1.0 - double{c.gcn_theta});
   } else {
-    p.velocity = static_cast<float>(double{p.dx} / double{c.dt});
+    set_method2_velocity(p);
   }
-  p.peclet_number = static_cast<float>((double{p.velocity} * double{p.dx}) / double{c.dispersion});
+  set_peclet_number(p);
   return p;
 }
 
@@ -39,4 +39,12 @@ void random_old_profile(SolverState& s, const ProblemParameters& p, uint32_t see
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (int32_t i = 2; i <= p.ir; ++i) s.profile.level[1][i] = unit(rng);
   s.profile.level[1][1] = p.c_inlet;
+}
+
+OneStep step_from_random_profile(const SolverCase& c, uint32_t seed) {
+  OneStep r{problem_for(c), {}};
+  setup_scheme(r.s, r.p);
+  random_old_profile(r.s, r.p, seed);
+  advance_step(r.s, r.p, 1, 2);
+  return r;
 }

@@ -39,3 +39,10 @@ inline void add_term(RowBalance& b, double coefficient, double value) {
 
 // Level 1 filled with values in [0, 1) and the inlet value at point 1.
 void random_old_profile(SolverState& s, const ProblemParameters& p, uint32_t seed);
+
+// A problem and its solver after one step, level 1 to level 2, from a random old profile.
+struct OneStep {
+  ProblemParameters p;
+  SolverState s;
+};
+OneStep step_from_random_profile(const SolverCase& c, uint32_t seed);
