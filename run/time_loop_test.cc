@@ -5,36 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "output/printing_testing.h"
 #include "problem/report.h"
+#include "run/allocation_count_testing.h"
 #include "run/channels.h"
 #include "run/free_input.h"
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// g++ sees the free of memory from operator new once these are inlined into a container.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -153,10 +136,10 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
   read_text_field(5, 1, &answer);
   RunState r = problem(MAX_GRID_POINTS, 0.001f, 10.0f, 0.25f);
   write_parameter_report(r.p, out_unit);
-  const long before = allocations.load();
+  const long before = allocations_so_far();
   run_time_loop(r.loop, r.schedule, r.s, r.p, {4, out_unit});
   finish_printing(r.schedule, r.loop, r.s, r.p, {4, out_unit});
-  const long during = allocations.load() - before;
+  const long during = allocations_so_far() - before;
   if (during != 0) {
     std::fprintf(stderr, "%ld allocations in %d steps\n", during, r.loop.step_count);
     std::_Exit(3);

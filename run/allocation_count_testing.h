@@ -1,0 +1,6 @@
+// Test support: a test program that uses this counts every allocation its operator new
+// makes, so a test can show that a stretch of the run allocates nothing.
+#pragma once
+
+// The allocations made by operator new in this program so far.
+long allocations_so_far();
