@@ -87,8 +87,8 @@ struct ImageKernel {
   double x = 0.0;
 };
 
-// The response rate at time tau: the source at x, the outlet's image at 2 - x and its
-// exponential tail, each with its exponent already combined and never positive.
+// The response rate at time tau without decay: the source at x, the outlet's image at
+// 2 - x and its exponential tail, each with its exponent already combined and never positive.
 double kernel(const ImageKernel& q, double tau) {
   const double d = q.dispersion;
   const double a = 2.0 - q.x;
@@ -104,12 +104,19 @@ double kernel(const ImageKernel& q, double tau) {
                         q.v / (2.0 * std::sqrt(d)) * erfcx((a + q.v * tau) / (2.0 * root));
     image = image_weight * (a * gauss - q.v / std::sqrt(d) * tail);
   }
-  return std::exp(-q.k * tau) * (direct + image);
+  return direct + image;
 }
 
-// Gauss-Kronrod 7-15 on [lo, hi]: the Kronrod estimate and its distance from Gauss's.
+// The responses without and with decay, integrated together: decay only weights the
+// kernel by e^(-k tau).
+struct Responses {
+  double without_decay = 0.0;
+  double with_decay = 0.0;
+};
+
+// Gauss-Kronrod 7-15 on [lo, hi] for both responses, and the larger distance from Gauss 7.
 struct Estimate {
-  double value = 0.0;
+  Responses value;
   double error = 0.0;
 };
 
@@ -120,26 +127,35 @@ Estimate kronrod(const ImageKernel& q, double lo, double hi) {
   static constexpr double kronrod_w[8] = {0.022935322010529225, 0.063092092629978553, 0.104790010322250184,
                                           0.140653259715525919, 0.169004726639267903, 0.190350578064785410,
                                           0.204432940075298892, 0.209482141084727828};
-  static constexpr double gauss_w[4] = {0.129484966168869693, 0.279705391489276668, 0.381830050505118945,
-                                        0.417959183673469388};
+  static constexpr double gauss_w[8] = {0.0, 0.129484966168869693, 0.0, 0.279705391489276668,
+                                        0.0, 0.381830050505118945, 0.0, 0.417959183673469388};
   const double half = 0.5 * (hi - lo);
   const double mid = 0.5 * (hi + lo);
-  const double centre = kernel(q, mid);
-  double k15 = kronrod_w[7] * centre;
-  double g7 = gauss_w[3] * centre;
+  double k15[2] = {0.0, 0.0}, g7[2] = {0.0, 0.0};
+  const auto add = [&](int i, double tau) {
+    const double plain = kernel(q, tau);
+    const double decayed = plain * std::exp(-q.k * tau);
+    k15[0] += kronrod_w[i] * plain;
+    k15[1] += kronrod_w[i] * decayed;
+    g7[0] += gauss_w[i] * plain;
+    g7[1] += gauss_w[i] * decayed;
+  };
+  add(7, mid);
   for (int i = 0; i < 7; ++i) {
-    const double pair = kernel(q, mid - half * nodes[i]) + kernel(q, mid + half * nodes[i]);
-    k15 += kronrod_w[i] * pair;
-    if (i % 2 == 1) g7 += gauss_w[i / 2] * pair;
+    add(i, mid - half * nodes[i]);
+    add(i, mid + half * nodes[i]);
   }
-  return {k15 * half, std::fabs((k15 - g7) * half)};
+  const double error = std::max(std::fabs(k15[0] - g7[0]), std::fabs(k15[1] - g7[1])) * half;
+  return {{k15[0] * half, k15[1] * half}, error};
 }
 
-double integrate(const ImageKernel& q, double lo, double hi, int depth) {
+Responses integrate(const ImageKernel& q, double lo, double hi, int depth) {
   const Estimate e = kronrod(q, lo, hi);
-  if (e.error <= 1e-15 || depth >= 40) return e.value;
+  if (e.error <= 1e-15 + 1e-13 * std::fabs(e.value.without_decay) || depth >= 40) return e.value;
   const double mid = 0.5 * (lo + hi);
-  return integrate(q, lo, mid, depth + 1) + integrate(q, mid, hi, depth + 1);
+  const Responses left = integrate(q, lo, mid, depth + 1);
+  const Responses right = integrate(q, mid, hi, depth + 1);
+  return {left.without_decay + right.without_decay, left.with_decay + right.with_decay};
 }
 
 // Where the kernel changes: around the arrival a / v of each source with its Gaussian width
@@ -154,7 +170,7 @@ std::vector<double> breakpoints(const ImageKernel& q, double t) {
     const double arrival = q.v > 0.0 ? a / q.v : a * a / (6.0 * q.dispersion);
     const double width = q.v > 0.0 ? std::sqrt(2.0 * q.dispersion * a / (q.v * q.v * q.v)) : arrival;
     add(arrival);
-    for (double f = 1.0 / 64.0; f <= 8192.0; f *= 2.0) {
+    for (double f = 1.0 / 64.0; f <= 8192.0; f *= 4.0) {
       add(arrival + f * width);
       add(arrival - f * width);
       add(arrival * f);
@@ -168,11 +184,15 @@ std::vector<double> breakpoints(const ImageKernel& q, double t) {
   return points;
 }
 
-double image_response(double v, double dispersion, double k, double x, double t) {
+Responses image_responses(double v, double dispersion, double k, double x, double t) {
   const ImageKernel q{v, dispersion, k, x};
   const std::vector<double> points = breakpoints(q, t);
-  double sum = 0.0;
-  for (std::size_t i = 1; i < points.size(); ++i) sum += integrate(q, points[i - 1], points[i], 0);
+  Responses sum;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Responses part = integrate(q, points[i - 1], points[i], 0);
+    sum.without_decay += part.without_decay;
+    sum.with_decay += part.with_decay;
+  }
   return sum;
 }
 
@@ -205,11 +225,18 @@ double steady_inlet_response(double v, double dispersion, double k, double x) {
   return numerator / denominator;
 }
 
+namespace {
+Responses both_responses(double v, double dispersion, double k, double x, double t) {
+  if (x <= 0.0) return {1.0, 1.0};
+  if (t <= 0.0) return {0.0, 0.0};
+  if (images_suffice(v, dispersion, x, t)) return image_responses(v, dispersion, k, x, t);
+  const double without_decay = series_response(v, dispersion, 0.0, x, t);
+  return {without_decay, k == 0.0 ? without_decay : series_response(v, dispersion, k, x, t)};
+}
+}  // namespace
+
 double inlet_response(double v, double dispersion, double k, double x, double t) {
-  if (x <= 0.0) return 1.0;
-  if (t <= 0.0) return 0.0;
-  if (images_suffice(v, dispersion, x, t)) return image_response(v, dispersion, k, x, t);
-  return series_response(v, dispersion, k, x, t);
+  return both_responses(v, dispersion, k, x, t).with_decay;
 }
 
 double exact_concentration(const TransportProblem& p, double x, double t) {
@@ -219,7 +246,6 @@ double exact_concentration(const TransportProblem& p, double x, double t) {
   const double v = p.velocity;
   const double d = p.dispersion;
   const double k = p.reaction_rate;
-  const double without_decay = inlet_response(v, d, 0.0, x, t);
-  const double with_decay = k == 0.0 ? without_decay : inlet_response(v, d, k, x, t);
-  return p.c_initial * std::exp(-k * t) * (1.0 - without_decay) + p.c_inlet * with_decay;
+  const Responses u = both_responses(v, d, k, x, t);
+  return p.c_initial * std::exp(-k * t) * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
 }

@@ -52,6 +52,22 @@ TEST(ExactSolution, FollowsTheSemiInfiniteColumnFarFromTheOutlet) {
       }
 }
 
+TEST(ExactSolution, FollowsTheSemiInfiniteColumnBeforeTheOutletIsFelt) {
+  // Column Peclet numbers of 0.01 and 1 (grid Peclet numbers down to 0.01): near the inlet
+  // and while D t is small the outlet's influence, exp(-(2 - 2x)^2 / 4Dt), stays below 1e-12;
+  // D t = 0.032 is summed as the series, the smaller ones by images.
+  for (const double pe : {0.01, 1.0})
+    for (const double k : {0.0, 0.6})
+      for (const double dt_product : {0.0005, 0.005, 0.032}) {
+        const TransportProblem p{1.0, 0.3, 1.0, 1.0 / pe, k};
+        const double t = dt_product / p.dispersion;
+        for (const double x : {0.01, 0.03, 0.05}) {
+          EXPECT_NEAR(exact_concentration(p, x, t), static_cast<double>(semi_infinite(p, x, t)), 1e-9)
+              << "Pe " << pe << " k " << k << " x " << x << " t " << t;
+        }
+      }
+}
+
 TEST(ExactSolution, ReachesTheSteadyProfileAtLargeTimes) {
   for (const double pe : {0.05, 1.0, 20.0, 60.0})
     for (const double k : {0.0, 0.5, 3.0})
@@ -94,6 +110,16 @@ TEST(ExactSolution, SatisfiesTheEquationAndTheOutletCondition) {
         EXPECT_LT(std::fabs(outlet), 1e-3 * steepest + 1e-6) << "Pe " << pe << " k " << k << " t " << t;
       }
     }
+}
+
+TEST(ExactSolution, ApproachesTheInletValueAtTheInlet) {
+  // Leaving out a reflection that matters shows first as a miss of the inlet value.
+  for (const double pe : {0.5, 5.0, 14.0, 25.0, 40.0})
+    for (const double k : {0.0, 0.7})
+      for (const double t : {0.2, 0.6, 1.0, 1.5, 2.5, 5.0}) {
+        const TransportProblem p{1.0, 0.4, 1.0, 1.0 / pe, k};
+        EXPECT_NEAR(exact_concentration(p, 1e-10, t), 1.0, 1e-8) << "Pe " << pe << " k " << k << " t " << t;
+      }
 }
 
 TEST(ExactSolution, HoldsTheInletAndStartsFromTheInitialConcentration) {

@@ -6,7 +6,10 @@
 
 namespace {
 
-constexpr int EXACT_SAMPLES = 200;  // intervals of a dashed curve, besides the printed points
+// Intervals of a dashed curve besides the printed points: fewer when there are many curves,
+// which are then too close to tell apart anyway.
+constexpr int EXACT_SAMPLES = 200;
+constexpr int EXACT_SAMPLES_IN_ALL = 4000;
 constexpr const char* NOTE = "solid: ade1d, dashed: exact solution";
 
 std::string time_label(double t, int32_t steps) {
@@ -20,9 +23,11 @@ std::string time_label(double t, int32_t steps) {
 }
 
 // Evenly spaced samples of [lo, hi] merged with the given abscissae, in order.
-std::vector<double> samples(double lo, double hi, const std::vector<double>& also) {
+std::vector<double> samples(double lo, double hi, const std::vector<double>& also, std::size_t curves) {
+  const int intervals = std::clamp(EXACT_SAMPLES_IN_ALL / static_cast<int>(std::max<std::size_t>(curves, 1)), 20,
+                                   EXACT_SAMPLES);
   std::vector<double> s = also;
-  for (int i = 0; i <= EXACT_SAMPLES; ++i) s.push_back(lo + (hi - lo) * i / EXACT_SAMPLES);
+  for (int i = 0; i <= intervals; ++i) s.push_back(lo + (hi - lo) * i / intervals);
   std::sort(s.begin(), s.end());
   s.erase(std::unique(s.begin(), s.end()), s.end());
   return s;
@@ -36,7 +41,7 @@ Figure profile_figure(const RunOutput& out, const Comparison& c, const std::stri
   f.x_label = "distance x";
   f.y_label = "concentration";
   f.note = c.exact_available ? NOTE : "";
-  const std::vector<double> xs = samples(0.0, 1.0, c.x);
+  const std::vector<double> xs = samples(0.0, 1.0, c.x, out.blocks.size());
   for (std::size_t n = 0; n < out.blocks.size(); ++n) {
     const int colour = static_cast<int>(n);
     f.curves.push_back({time_label(c.times[n], out.blocks[n].step_count), c.x, out.blocks[n].values, false, true,
@@ -70,7 +75,7 @@ Figure breakthrough_figure(const RunOutput& out, const Comparison& c, std::size_
   for (const ProfileBlock& b : out.blocks) printed.y.push_back(b.values[point]);
   f.curves.push_back(std::move(printed));
   if (c.exact_available) {
-    Curve exact{"exact solution", samples(0.0, f.x_max, c.times), {}, true, false, 0, "exact"};
+    Curve exact{"exact solution", samples(0.0, f.x_max, c.times, 1), {}, true, false, 0, "exact"};
     for (const double t : exact.x) exact.y.push_back(exact_concentration(c.problem, c.x[point], t));
     f.curves.push_back(std::move(exact));
   }
