@@ -249,7 +249,8 @@ void open_channel(int channel, std::string_view name, OpenStatus status) {
       return;
     case Device::printer:
       c.name = "PRN";
-      start_printer(channel);
+      // An input channel on the printer only ever meets its failing rewind: no print job.
+      if (!is_input_channel(channel)) start_printer(channel);
       c.target = Target::printer;
       return;
     case Device::none:
