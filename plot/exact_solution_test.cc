@@ -38,7 +38,7 @@ long double steady_profile(const TransportProblem& p, long double x) {
 TEST(ExactSolution, FollowsTheSemiInfiniteColumnFarFromTheOutlet) {
   // Column Peclet numbers up to 1e4 (grid Peclet numbers of 1000 on ten intervals), at the
   // front and on both sides of it, before the front is near the outlet.
-  for (const double pe : {50.0, 1e3, 1e4})
+  for (const double pe : {50.0, 1e3, 1e4, 1e5})
     for (const double v : {0.25, 1.0, 8.0})
       for (const double k : {0.0, 0.6}) {
         const TransportProblem p{1.0, 0.3, v, v / pe, k};
@@ -69,7 +69,7 @@ TEST(ExactSolution, FollowsTheSemiInfiniteColumnBeforeTheOutletIsFelt) {
 }
 
 TEST(ExactSolution, ReachesTheSteadyProfileAtLargeTimes) {
-  for (const double pe : {0.05, 1.0, 20.0, 60.0})
+  for (const double pe : {0.05, 1.0, 20.0, 60.0, 2000.0})
     for (const double k : {0.0, 0.5, 3.0})
       for (const double v : {0.1, 1.0}) {
         const TransportProblem p{2.0, 0.7, v, v / pe, k};
@@ -84,7 +84,7 @@ TEST(ExactSolution, ReachesTheSteadyProfileAtLargeTimes) {
 TEST(ExactSolution, SatisfiesTheEquationAndTheOutletCondition) {
   // The residual of dC/dt = D C'' - v C' - k C by central differences, against the size of
   // its terms: a wrong coefficient or sign in either representation leaves an O(1) residual.
-  for (const double pe : {0.1, 2.0, 12.0, 35.0, 120.0})
+  for (const double pe : {0.1, 2.0, 12.0, 35.0, 120.0, 1000.0})
     for (const double k : {0.0, 1.5}) {
       const TransportProblem p{1.0, 0.4, 1.0, 1.0 / pe, k};
       const auto c = [&](double x, double t) { return exact_concentration(p, x, t); };
@@ -92,7 +92,7 @@ TEST(ExactSolution, SatisfiesTheEquationAndTheOutletCondition) {
         // Steps well inside the front's width and the outlet's boundary layer D / v.
         const double hx = std::min({1e-3, 0.05 * std::sqrt(2.0 * p.dispersion * t), 0.02 / pe});
         const double ht = 1e-3 * t;
-        for (const double x : {0.1, 0.45, 0.8, 0.97}) {
+        for (const double x : {0.1, 0.45, 0.8, 0.97, 0.999}) {
           const double c_t = (c(x, t + ht) - c(x, t - ht)) / (2.0 * ht);
           const double c_x = (c(x + hx, t) - c(x - hx, t)) / (2.0 * hx);
           const double c_xx = (c(x + hx, t) - 2.0 * c(x, t) + c(x - hx, t)) / (hx * hx);
