@@ -16,7 +16,7 @@ const std::array<std::string_view, REPORT_LINES> REPORT_LABELS = {
 const std::array<FieldSpec, REPORT_LINES> REPORT_FIELDS = {{{FieldCode::fixed, 7, 2},
                                                             {FieldCode::fixed, 7, 2},
                                                             {FieldCode::fixed, 7, 3},
-                                                            {FieldCode::integer, 7, 0},
+                                                            {FieldCode::integer, 7, 0},  // 4X, I3 for 2..100
                                                             {FieldCode::fixed, 7, 4},
                                                             {FieldCode::fixed, 7, 1},
                                                             {FieldCode::fixed, 7, 3},

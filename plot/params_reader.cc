@@ -68,6 +68,7 @@ ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool&
   if (p.method_code == 1) {
     if (ReadError e = read_value(c, p.velocity, "velocity"); e.line) return e;
     if (ReadError e = read_value(c, p.gcn_theta, "weighting parameter"); e.line) return e;
+    // The run's check also writes its messages; here only the value is wanted.
     p.one_minus_theta = static_cast<float>(1.0 - double{p.gcn_theta});
   } else {
     set_method2_velocity(p);
