@@ -16,8 +16,8 @@
 
 namespace {
 
-const std::string FOR_CONSOLE = read_file(ADE1D_SOURCE_DIR "/e2e/robustness_method1.in");  // no plotting line
-const std::string FOR_FILE = read_file(ADE1D_SOURCE_DIR "/e2e/robustness_method2.in");
+const std::string FOR_CONSOLE = method1_for_console();
+const std::string FOR_FILE = method2_for_file();
 // Enough lines for every console pause of either run.
 const std::string PAUSES(40, '\n');
 

@@ -12,18 +12,9 @@
 
 namespace {
 
-const std::string FOR_CONSOLE = read_file(ADE1D_SOURCE_DIR "/e2e/robustness_method1.in");  // no plotting line
-const std::string FOR_FILE = read_file(ADE1D_SOURCE_DIR "/e2e/robustness_method2.in");
+const std::string FOR_CONSOLE = method1_for_console();
+const std::string FOR_FILE = method2_for_file();
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-std::string without_last_line_end(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
 // The lines of text with line i (from 0) replaced.
 std::string with_line(const std::string& text, int i, const std::string& line) {
   std::string out;
@@ -41,10 +32,10 @@ struct Outcome {
   RunResult run;
   std::string dir;
 };
-Outcome run_with(const std::string& typed, const std::string& parameter_file, bool terminal = false) {
+Outcome run_with(const std::string& typed, const std::string& parameter_file) {
   Outcome o{{}, make_temp_dir()};
   if (!parameter_file.empty()) write_file(o.dir + "/params.in", parameter_file);
-  o.run = run_ade1d({.input = typed, .terminal = terminal, .cwd = o.dir});
+  o.run = run_ade1d({.input = typed, .cwd = o.dir});
   return o;
 }
 
@@ -60,10 +51,10 @@ TEST(Robustness, HostileBytesAndLinesEndEveryRunProperly) {
   const std::string to_file = dialog_answers(true, Results::file);
   const std::string megabyte(1 << 20, ' ');
   const Hostile cases[] = {
-      {"CR LF line ends throughout", crlf(to_file), crlf(FOR_FILE), 0, ""},
+      {"CR LF line ends throughout", with_crlf(to_file), with_crlf(FOR_FILE), 0, ""},
       {"no line end after the last answer or the last line of the file", without_last_line_end(to_file),
        without_last_line_end(FOR_FILE), 0, ""},
-      {"CR LF, the last line open", crlf(to_file), without_last_line_end(crlf(FOR_FILE)), 0, ""},
+      {"CR LF, the last line open", with_crlf(to_file), without_last_line_end(with_crlf(FOR_FILE)), 0, ""},
       {"a CR inside a value line belongs to the value", to_file, with_line(FOR_FILE, 0, "1.0\r5"), 1,
        "READ (params.in)"},
       {"a NUL byte inside a value", to_file, with_line(FOR_FILE, 1, std::string("0\0.5", 4)), 1, "READ (params.in)"},

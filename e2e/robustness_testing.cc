@@ -44,6 +44,23 @@ std::string dialog_answers(bool values_from_file, Results results) {
   return answers;
 }
 
+std::string method1_for_console() { return read_file(ADE1D_SOURCE_DIR "/e2e/robustness_method1.in"); }
+std::string method2_for_file() { return read_file(ADE1D_SOURCE_DIR "/e2e/robustness_method2.in"); }
+
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string without_last_line_end(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 bool ends_with(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }

@@ -22,6 +22,16 @@ enum class Results { console, printer, file };
 // the results on the console, the printer, or in a new file "out.txt".
 std::string dialog_answers(bool values_from_file, Results results);
 
+// The parameter files of two complete runs: method 1 for results on the console (it holds
+// no plotting increment), method 2 for results in a file or on the printer.
+std::string method1_for_console();
+std::string method2_for_file();
+
+// The text with every LF made CR LF.
+std::string with_crlf(std::string_view text);
+// The text without the line end of its last line.
+std::string without_last_line_end(std::string text);
+
 // The last line of a run that ended normally, as it stands in a file or on the printer.
 inline constexpr std::string_view FINAL_LINE = " Stopping for final time\r\n";
 

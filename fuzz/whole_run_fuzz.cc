@@ -51,15 +51,8 @@ Scenario scenario_of(const uint8_t* data, size_t size) {
 }
 
 std::string with_line_ends(std::string text, const Scenario& s) {
-  if (s.crlf) {
-    std::string converted;
-    for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    text = converted;
-  }
-  if (s.open_last_line) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  }
-  return text;
+  if (s.crlf) text = with_crlf(text);
+  return s.open_last_line ? without_last_line_end(text) : text;
 }
 
 // The lines a channel makes of a stream: each ends at a LF, a CR just before it (or at the
