@@ -31,7 +31,7 @@ std::string error_line(const RunResult& run) {
   return e.present ? e.operation + " (" + e.name + ")" : "no run-time error in [" + run.err + "]";
 }
 
-// The answers, the parameter file, and the run's directory for one route.
+// A fresh directory for the files of a run, and runs of ade1d in it.
 struct Route {
   std::string dir = make_temp_dir();
   RunResult run(const std::string& typed, const std::vector<std::pair<std::string, std::string>>& env = {}) const {
