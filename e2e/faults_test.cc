@@ -31,14 +31,6 @@ std::string error_line(const RunResult& run) {
   return e.present ? e.operation + " (" + e.name + ")" : "no run-time error in [" + run.err + "]";
 }
 
-// A fresh directory for the files of a run, and runs of ade1d in it.
-struct Route {
-  std::string dir = make_temp_dir();
-  RunResult run(const std::string& typed, const std::vector<std::pair<std::string, std::string>>& env = {}) const {
-    return run_ade1d({.input = typed, .cwd = dir, .env = env});
-  }
-};
-
 std::string cut_after_lines(const std::string& text, int lines) {
   std::size_t at = 0;
   for (int i = 0; i < lines; ++i) at = text.find('\n', at) + 1;
@@ -213,10 +205,10 @@ TEST(Faults, PrinterSpoolerMissingFailingOrLeavingEarly) {
   EXPECT_EQ(read_file(printed), complete);
 
   // A spooler that reads 300 bytes and leaves: those were the first 300 of the output.
-  const std::string early = make_temp_dir();
-  write_file(early + "/lpr", "#!/bin/sh\nhead -c 300 > '" + printed + "'\n");
-  chmod((early + "/lpr").c_str(), 0755);
-  const RunResult leaving = r.run(to_printer, {path_with_first(early)});
+  const Route early;
+  write_file(early.dir + "/lpr", "#!/bin/sh\nhead -c 300 > '" + printed + "'\n");
+  chmod((early.dir + "/lpr").c_str(), 0755);
+  const RunResult leaving = r.run(to_printer, {path_with_first(early.dir)});
   EXPECT_EQ(leaving.status, 1);
   EXPECT_EQ(error_line(leaving), "WRITE (PRN)");
   EXPECT_EQ(read_file(printed), complete.substr(0, 300));

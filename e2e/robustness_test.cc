@@ -28,17 +28,6 @@ std::string with_line(const std::string& text, int i, const std::string& line) {
   return out;
 }
 
-struct Outcome {
-  RunResult run;
-  std::string dir;
-};
-Outcome run_with(const std::string& typed, const std::string& parameter_file) {
-  Outcome o{{}, make_temp_dir()};
-  if (!parameter_file.empty()) write_file(o.dir + "/params.in", parameter_file);
-  o.run = run_ade1d({.input = typed, .cwd = o.dir});
-  return o;
-}
-
 struct Hostile {
   const char* what;
   std::string typed;
@@ -83,15 +72,17 @@ TEST(Robustness, HostileBytesAndLinesEndEveryRunProperly) {
       {"values typed without any line end", "y\ny\n1.0 0.0 11 0.01 0.1", "", 1, "READ (CON)"},
   };
   for (const Hostile& c : cases) {
-    const Outcome o = run_with(c.typed, c.parameter_file);
-    EXPECT_EQ(improper_end(o.run), "") << c.what;
-    EXPECT_EQ(o.run.status, c.status) << c.what << "\n" << o.run.err;
+    const Route r;
+    if (!c.parameter_file.empty()) write_file(r.dir + "/params.in", c.parameter_file);
+    const RunResult run = r.run(c.typed);
+    EXPECT_EQ(improper_end(run), "") << c.what;
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
     if (c.error[0] != '\0') {
-      const RuntimeError e = runtime_error_of(o.run.err);
+      const RuntimeError e = runtime_error_of(run.err);
       EXPECT_EQ(e.operation + " (" + e.name + ")", c.error) << c.what;
     }
     if (c.status == 0 && c.typed.find("out.txt") != std::string::npos) {
-      EXPECT_TRUE(ends_with(read_file(o.dir + "/out.txt"), FINAL_LINE)) << c.what;
+      EXPECT_TRUE(ends_with(read_file(r.dir + "/out.txt"), FINAL_LINE)) << c.what;
     }
   }
 }
@@ -143,7 +134,8 @@ std::string damaged(const std::string& text, std::mt19937& random, const std::ve
 
 TEST(Robustness, RandomlyDamagedAnswersAndParameterFilesEndProperly) {
   std::mt19937 random(20261222);
-  const std::string printed = make_temp_dir() + "/printed";
+  const Route printer_home;
+  const std::string printed = printer_home.dir + "/printed";
   const auto printer = path_with_first(fake_lpr_path_dir(printed));
   for (int n = 0; n < 200; ++n) {
     const bool from_file = random() % 2 == 0;
@@ -159,12 +151,12 @@ TEST(Robustness, RandomlyDamagedAnswersAndParameterFilesEndProperly) {
     const std::string pauses = damaged(std::string(random() % 12, '\n'), random, DAMAGED_ANSWERS, 20);
     const std::string typed = answers + (from_file ? pauses : parameters + pauses);
 
-    const std::string dir = make_temp_dir();
-    write_file(dir + "/params.in", from_file ? parameters : FOR_FILE);
-    if (random() % 4 == 0) write_file(dir + "/out.txt", "old\r\n");
-    const RunResult run = run_ade1d({.input = typed, .cwd = dir, .env = {printer}});
+    const Route r;
+    write_file(r.dir + "/params.in", from_file ? parameters : FOR_FILE);
+    if (random() % 4 == 0) write_file(r.dir + "/out.txt", "old\r\n");
+    const RunResult run = r.run(typed, {printer});
     ASSERT_EQ(improper_end(run), "") << "case " << n << "\n--- typed\n" << typed << "\n--- params.in\n"
-                                     << read_file(dir + "/params.in") << "\n--- out\n" << run.out;
+                                     << read_file(r.dir + "/params.in") << "\n--- out\n" << run.out;
   }
 }
 

@@ -34,6 +34,10 @@ bool refused_with_reason(std::string_view out) {
 
 }  // namespace
 
+RunResult Route::run(const std::string& typed, const std::vector<std::pair<std::string, std::string>>& env) const {
+  return run_ade1d({.input = typed, .cwd = dir, .env = env});
+}
+
 std::string dialog_answers(bool values_from_file, Results results) {
   std::string answers = values_from_file ? "n\nparams.in\n" : "y\n";
   switch (results) {

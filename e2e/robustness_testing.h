@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "e2e/process_testing.h"
 
@@ -14,6 +16,13 @@ struct RuntimeError {
 };
 // The error that err holds, when err is exactly one run-time error in that form.
 RuntimeError runtime_error_of(std::string_view err);
+
+// A fresh directory for the files of one run, and runs of ade1d with it as their working
+// directory.
+struct Route {
+  std::string dir = make_temp_dir();
+  RunResult run(const std::string& typed, const std::vector<std::pair<std::string, std::string>>& env = {}) const;
+};
 
 // Where the results go.
 enum class Results { console, printer, file };
