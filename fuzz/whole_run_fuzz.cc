@@ -23,7 +23,18 @@ namespace {
 // Runs are bounded by the step count their parameters ask for; longer ones are left out.
 constexpr double MAX_STEPS = 5000.0;
 
-enum class Output { console, printer, failing_printer, new_file, overwritten_file, refused_file, named_by_argument, missing };
+// Where the dialog sends the results. `missing`: with file input, the input file named does
+// not exist; with typed input, the printer is chosen and no spooler can be started.
+enum class Output {
+  console,
+  printer,
+  failing_printer,
+  new_file,
+  overwritten_file,
+  refused_file,
+  named_by_argument,
+  missing,
+};
 
 struct Scenario {
   bool file_input = false;
