@@ -135,9 +135,9 @@ TEST(Faults, FileSizeLimitKeepsEveryByteBeforeTheFailedWrite) {
   // Two blocks of 512 bytes (the unit of ulimit -f), the signal ignored so the write fails.
   Route r;
   write_file(r.dir + "/params.in", FOR_FILE);
-  const RunResult run = run_binary("/bin/sh", {.args = {"-c", "ulimit -f 2 && trap '' XFSZ && exec \"$0\"", ADE1D_BINARY},
-                                               .input = dialog_answers(true, Results::file),
-                                               .cwd = r.dir});
+  const std::string limited = "ulimit -f 2 && trap '' XFSZ && exec \"$0\"";
+  const RunResult run = run_binary(
+      "/bin/sh", {.args = {"-c", limited, ADE1D_BINARY}, .input = dialog_answers(true, Results::file), .cwd = r.dir});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(error_line(run), "WRITE (out.txt)");
   EXPECT_EQ(read_file(r.dir + "/out.txt"), complete.substr(0, 1024));

@@ -143,7 +143,8 @@ TEST(Robustness, RandomlyDamagedAnswersAndParameterFilesEndProperly) {
     std::string answers = dialog_answers(from_file, results);
     for (const std::string& name : {std::string("params.in"), std::string("out.txt")}) {
       const auto at = answers.find(name);
-      if (at != std::string::npos && random() % 8 == 0) answers.replace(at, name.size(), NAMES[random() % NAMES.size()]);
+      if (at == std::string::npos || random() % 8 != 0) continue;
+      answers.replace(at, name.size(), NAMES[random() % NAMES.size()]);
     }
     answers = damaged(answers, random, DAMAGED_ANSWERS, 3);
     const std::string& values = results == Results::console ? FOR_CONSOLE : FOR_FILE;

@@ -25,9 +25,9 @@ bool refused_with_reason(std::string_view out) {
   if (at == std::string_view::npos) return false;
   std::string_view before = out.substr(0, at);
   while (!before.empty() && (before.back() == '\n' || before.back() == '\r')) before.remove_suffix(1);
-  for (std::string_view reason : {"The number of grid points exceeds 100", "The number of grid points must be at least 2",
-                                  "The time increment must be greater than 0",
-                                  "The run needs more than 2147483647 time steps"})
+  for (std::string_view reason :
+       {"The number of grid points exceeds 100", "The number of grid points must be at least 2",
+        "The time increment must be greater than 0", "The run needs more than 2147483647 time steps"})
     if (ends_with(before, reason)) return true;
   return false;
 }
@@ -89,7 +89,8 @@ std::string improper_end(const RunResult& run) {
       if (quiet && ends_with_stop_text(run.out, "Stop - Program terminated.")) return {};
       return "status 0 without the stop text last, or with standard error: " + run.err;
     case 1:
-      if (quiet && ends_with_stop_text(run.out, "Stop - Program terminated.") && refused_with_reason(run.out)) return {};
+      if (quiet && ends_with_stop_text(run.out, "Stop - Program terminated.") && refused_with_reason(run.out))
+        return {};
       if (runtime_error_of(run.err).present) return {};
       return "status 1 without a run-time error on standard error: [" + run.err + "]";
     case 10:

@@ -163,7 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case Output::printer: typed += no + yes; options.env.push_back(path_with_first(w.printer)); break;
     case Output::failing_printer: typed += no + yes; options.env.push_back(path_with_first(w.failing_printer)); break;
     case Output::new_file: typed += no + no + "out.txt\n"; break;
-    case Output::overwritten_file: typed += no + no + "out.txt\n" + yes; write_file(w.dir + "/out.txt", old_content); break;
+    case Output::overwritten_file:
+      typed += no + no + "out.txt\n" + yes;
+      write_file(w.dir + "/out.txt", old_content);
+      break;
     case Output::refused_file: typed += no + no + "out.txt\n" + no; write_file(w.dir + "/out.txt", old_content); break;
     case Output::named_by_argument: typed += no + no + "\n"; options.args = {"out.txt"}; break;
     case Output::missing: typed += no + yes; options.env.push_back({"PATH", "/nonexistent-ade1d-path"}); break;

@@ -210,7 +210,8 @@ void read_whole_file(int channel, Channel& c) {
     if (n < 0) fail_channel(channel, "OPEN", error_text(errno));
     if (n == 0) break;
     c.in.data.append(buffer, static_cast<std::size_t>(n));
-    if (c.in.data.size() > MAX_INPUT_FILE_SIZE) fail_channel(channel, "OPEN", "longer than 64 MiB: not a parameter file");
+    if (c.in.data.size() > MAX_INPUT_FILE_SIZE)
+      fail_channel(channel, "OPEN", "longer than 64 MiB: not a parameter file");
   }
   close(c.in.fd);
   c.in.fd = -1;
