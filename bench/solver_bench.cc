@@ -35,6 +35,13 @@ void set_per_point(benchmark::State& state, int32_t points) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Set up and 200 steps taken, so the systems solved hold a front part-way down the column.
+void run_into_column(SolverState& s, const ProblemParameters& p) {
+  init_profile(s, p);
+  setup_scheme(s, p);
+  for (int32_t n = 1; n <= 200; ++n) advance_step(s, p, time_level(n), time_level(n + 1));
+}
+
 void BM_AdvanceStep(benchmark::State& state) {
   const ProblemParameters p = column(static_cast<int32_t>(state.range(0)));
   static SolverState s;
@@ -54,9 +61,7 @@ BENCHMARK(BM_AdvanceStep)->ArgName("method")->Arg(1)->Arg(2);
 void BM_SolveTridiagonal(benchmark::State& state) {
   const ProblemParameters p = column(1);
   static SolverState s;
-  init_profile(s, p);
-  setup_scheme(s, p);
-  for (int32_t n = 1; n <= 200; ++n) advance_step(s, p, time_level(n), time_level(n + 1));
+  run_into_column(s, p);
   for (auto _ : state) {
     solve_tridiagonal(p.ir, s.lower_diag, s.main_diag, s.upper_diag, s.rhs, s.solution);
     benchmark::DoNotOptimize(s.solution[50]);
@@ -68,9 +73,7 @@ BENCHMARK(BM_SolveTridiagonal);
 void BM_SolveFactored(benchmark::State& state) {
   const ProblemParameters p = column(1);
   static SolverState s;
-  init_profile(s, p);
-  setup_scheme(s, p);
-  for (int32_t n = 1; n <= 200; ++n) advance_step(s, p, time_level(n), time_level(n + 1));
+  run_into_column(s, p);
   for (auto _ : state) {
     solve_factored(s.factors, s.lower_diag, s.upper_diag, s.rhs, s.solution);
     benchmark::DoNotOptimize(s.solution[50]);
