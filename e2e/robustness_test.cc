@@ -88,17 +88,24 @@ TEST(Robustness, HostileBytesAndLinesEndEveryRunProperly) {
 }
 
 TEST(Robustness, NoRunWaitsForInputThatCannotCome) {
-  // Standard input not open at all, at its end at once, and a terminal whose user gives the
-  // end-of-input key at the first question and at a value.
+  // Standard input not open at all, and a terminal whose user gives the end-of-input key at
+  // the first question, at a value and at the first console pause.
   const RunResult closed = run_ade1d({.stdin_closed = true});
   EXPECT_EQ(improper_end(closed), "");
   EXPECT_EQ(closed.status, 1);
   EXPECT_EQ(runtime_error_of(closed.err).name, "CON");
-  for (const std::string typed : {"", "y\ny\n1.0\n"}) {
-    const RunResult pty = run_ade1d({.input = typed, .terminal = true});
-    EXPECT_EQ(improper_end(pty), "") << typed;
-    EXPECT_EQ(pty.status, 1) << typed;
-    EXPECT_EQ(runtime_error_of(pty.err).operation, "READ") << typed;
+  const struct {
+    std::string typed;
+    std::string waiting_at;  // the last prompt shown
+  } cases[] = {{"", "DO YOU WANT CONSOLE INPUT (Y) ?"},
+               {"y\ny\n1.0\n", "Enter the intial condition "},
+               {"y\ny\n" + FOR_CONSOLE, "Enter a Character to Continue "}};
+  for (const auto& c : cases) {
+    const RunResult pty = run_ade1d({.input = c.typed, .terminal = true});
+    EXPECT_EQ(improper_end(pty), "") << c.typed;
+    EXPECT_EQ(pty.status, 1) << c.typed;
+    EXPECT_EQ(runtime_error_of(pty.err).operation + " (" + runtime_error_of(pty.err).name + ")", "READ (CON)");
+    EXPECT_TRUE(ends_with(without_last_line_end(pty.out), c.waiting_at)) << pty.out;
   }
 }
 

@@ -38,7 +38,7 @@ std::string method2_for_file();
 
 // The text with every LF made CR LF.
 std::string with_crlf(std::string_view text);
-// The text without the line end of its last line.
+// The text without the line ends (CR and LF) at its end.
 std::string without_last_line_end(std::string text);
 
 // The last line of a run that ended normally, as it stands in a file or on the printer.
