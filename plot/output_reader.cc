@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "run/channel_text.h"
 #include "run/free_input.h"
 
 // A file record is written exactly as built, its first character included: the report's
@@ -38,24 +39,13 @@ constexpr std::string_view STEPS_LABEL = "      Number of time steps=";  // 5X, 
 constexpr std::size_t VALUE_WIDTH = 14;  // 2X, G12.5
 constexpr std::size_t VALUES_PER_RECORD = 5;
 
-// The file as lines without their line ends.
+// The file as lines without their line ends, cut as ade1d itself reads a file.
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
+  std::size_t pos = 0;
+  std::string_view line;
+  while (next_line(text, pos, true, line)) lines.push_back(line);
   return lines;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 bool all_asterisks(std::string_view s) { return !s.empty() && s.find_first_not_of('*') == std::string_view::npos; }
@@ -63,7 +53,7 @@ bool all_asterisks(std::string_view s) { return !s.empty() && s.find_first_not_o
 // A field that holds a number, or that ade1d writes for a value it cannot show: NaN, an
 // infinity, or a field too narrow for the value. Anything else was not written by ade1d.
 bool read_real_field(std::string_view field, double& value) {
-  const std::string_view text = trimmed(field);
+  const std::string_view text = trim_blanks(field);
   if (text == "NaN" || text == "Inf" || text == "-Inf" || all_asterisks(text)) {
     value = std::numeric_limits<double>::quiet_NaN();
     return true;
@@ -76,7 +66,7 @@ bool read_real_field(std::string_view field, double& value) {
 }
 
 bool read_integer_field(std::string_view field, int32_t& value) {
-  const std::string_view text = trimmed(field);
+  const std::string_view text = trim_blanks(field);
   if (text.empty() || text.find(' ') != std::string_view::npos) return false;
   const FreeValue v = parse_free_integer(text);
   if (v.outcome != FreeValue::Outcome::value) return false;
@@ -101,7 +91,7 @@ ReadError read_report(Cursor& c, RunOutput& out) {
     if (c.done()) return fail(c, "the parameter report ends early");
     const std::string_view line = c.peek();
     if (line.substr(0, REPORT_LABELS[i].size()) != REPORT_LABELS[i]) {
-      return fail(c, "expected the report line \"" + std::string(trimmed(REPORT_LABELS[i])) + "\"");
+      return fail(c, "expected the report line \"" + std::string(trim_blanks(REPORT_LABELS[i])) + "\"");
     }
     const std::string_view field = line.substr(REPORT_LABELS[i].size());
     double ignored = 0.0;
@@ -160,7 +150,7 @@ ReadError read_values(Cursor& c, ProfileBlock& block) {
       const std::string_view field = line.substr(k * VALUE_WIDTH, VALUE_WIDTH);
       double value = 0.0;
       if (field.substr(0, 2) != "  " || !read_real_field(field.substr(2), value)) {
-        return fail(c, "the concentration \"" + std::string(trimmed(field)) + "\" is not a number");
+        return fail(c, "the concentration \"" + std::string(trim_blanks(field)) + "\" is not a number");
       }
       block.values.push_back(value);
     }

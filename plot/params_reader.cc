@@ -6,19 +6,18 @@
 #include <vector>
 
 #include "problem/derived.h"
+#include "run/channel_text.h"
 #include "run/free_input.h"
 
 namespace {
 
+// The parameter file's lines, cut as ade1d itself reads a file.
 struct LineCursor {
   std::string_view text;
+  std::size_t pos = 0;
   int line = 0;  // of the last line taken
   bool next(std::string_view& out) {
-    if (text.empty()) return false;
-    const std::size_t end = text.find('\n');
-    out = text.substr(0, end);
-    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!next_line(text, pos, true, out)) return false;
     ++line;
     return true;
   }
