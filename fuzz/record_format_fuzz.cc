@@ -36,7 +36,7 @@ struct Bytes {
 
 struct Field {
   const char* notation;
-  FieldSpec spec;
+  FieldSpec form;
 };
 const Field FIELDS[] = {
     {"I3", {FieldCode::integer, 3, 0}},    {"I6", {FieldCode::integer, 6, 0}},
@@ -73,22 +73,22 @@ void check_single_field(Bytes& in) {
   const Field& field = FIELDS[which];
   std::string want;
   std::vector<std::string> got;
-  if (field.spec.code == FieldCode::integer) {
+  if (field.form.code == FieldCode::integer) {
     const int32_t v = static_cast<int32_t>(in.word());
     const FormatItem items[] = {item(v)};
     got = format_records(formats[which], items);
-    want = reference_integer_field(field.spec, v);
-  } else if (field.spec.code == FieldCode::text) {
+    want = reference_integer_field(field.form, v);
+  } else if (field.form.code == FieldCode::text) {
     std::string text(in.byte() % 24, ' ');
     for (char& c : text) c = static_cast<char>(in.byte());
     const FormatItem items[] = {item(std::string_view(text))};
     got = format_records(formats[which], items);
-    want = reference_text_field(field.spec, text);
+    want = reference_text_field(field.form, text);
   } else {
     const float v = in.real();
     const FormatItem items[] = {item(v)};
     got = format_records(formats[which], items);
-    want = reference_real_field(field.spec, v);
+    want = reference_real_field(field.form, v);
   }
   expect(field.notation, got, {want});
 }
@@ -101,7 +101,7 @@ void check_report(Bytes& in) {
       R"(" Velocity=", E12.5, /, " Print=", F7.4, /, " Plot=", F7.4, /, " Peclet=", F7.3)");
   struct Line {
     const char* label;
-    FieldSpec spec;
+    FieldSpec form;
   };
   static const Line lines[] = {{" Inlet=", F7_2}, {" Initial=", F7_2}, {" dx=", F7_3}, {" ir=    ", I3},
                                {" dt=", F7_4},    {" Finish=", F7_1},  {" Rate=", F7_3}, {" Disp=", E12_5},
@@ -109,14 +109,14 @@ void check_report(Bytes& in) {
   std::vector<FormatItem> items;
   std::vector<std::string> want;
   for (const Line& line : lines) {
-    if (line.spec.code == FieldCode::integer) {
+    if (line.form.code == FieldCode::integer) {
       const int32_t v = static_cast<int32_t>(in.word());
       items.push_back(item(v));
-      want.push_back(line.label + reference_integer_field(line.spec, v));
+      want.push_back(line.label + reference_integer_field(line.form, v));
     } else {
       const float v = in.real();
       items.push_back(item(v));
-      want.push_back(line.label + reference_real_field(line.spec, v));
+      want.push_back(line.label + reference_real_field(line.form, v));
     }
   }
   expect("report", format_records(report, items), want);
