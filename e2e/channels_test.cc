@@ -98,6 +98,12 @@ TEST(ConsoleInput, LinesAreWholeWhateverTheirLength) {
   const RunResult r = probe("show 5\nshow 5\nshow 5\nshow 5", {.input = "a\r\n" + long_line + "\n\n b\rc\r"});
   EXPECT_EQ(r.out, "[a]\r\n[" + long_line + "]\r\n[]\r\n[ b\rc]\r\n" + STOP_TEXT + "\r\n");
   EXPECT_EQ(r.status, 0);
+
+  // A line that never ends (standard input on /dev/zero) is refused once it is longer than
+  // any answer, instead of taking every byte of memory.
+  const RunResult endless = probe("show 5", {.input = std::string((std::size_t{1} << 26) + (1 << 16), '0')});
+  EXPECT_EQ(endless.err, error_lines("READ (CON)", "a line longer than 64 MiB: not an answer"));
+  EXPECT_EQ(endless.status, 1);
 }
 
 // The run-time error form, the output already made, and exit status 1.

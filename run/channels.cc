@@ -152,11 +152,22 @@ std::string_view read_console_line() {
   if (con.one_screen && con.line_pending) con.out.pending += "\r\n";
   if (!flush(con.out)) fail_named("CON", "WRITE", error_text(con.out.error));
   std::string_view line;
-  while (!next_line(con.in.data, con.in.pos, con.in.complete, line)) {
+  // Only the bytes read since the last look can hold the line's end, so a long line is
+  // searched once; a line longer than any parameter file is no answer, and never ending
+  // it (standard input on /dev/zero) must not take every byte of memory.
+  std::size_t looked = con.in.pos;
+  for (;;) {
+    const std::size_t unread = con.in.data.size() - looked;
+    const bool ended = std::memchr(con.in.data.data() + looked, '\n', unread) != nullptr;
+    if ((ended || con.in.complete) && next_line(con.in.data, con.in.pos, con.in.complete, line)) break;
     if (con.in.complete) fail_named("CON", "READ", "end of input on the console");
+    if (con.in.data.size() - con.in.pos > MAX_INPUT_FILE_SIZE) {
+      fail_named("CON", "READ", "a line longer than 64 MiB: not an answer");
+    }
     con.in.data.erase(0, con.in.pos);
     con.in.pos = 0;
     const std::size_t kept = con.in.data.size();
+    looked = kept;
     con.in.data.resize(kept + READ_SIZE);
     ssize_t n;
     do {
