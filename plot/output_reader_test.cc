@@ -49,7 +49,7 @@ TEST(OutputReader, ReadsTheMessagesAndRecoversTheRestrictedStride) {
   // A real run: a weighting parameter outside 0..1 and restricted printing on 100 points.
   const std::string params = "1\n0\n100\n0.01\n0.05\n0\n0.01\n1\n1\n1.5\n0.02\n0.02\ny\n";
   RunOutput out;
-  const ReadError e = read_run_output(run_ade1d(params), out);
+  const ReadError e = read_run_output(ade1d_output(params), out);
   ASSERT_EQ(e.line, 0) << e.message;
   EXPECT_TRUE(out.gcn_message);
   EXPECT_TRUE(out.restricted);

@@ -20,21 +20,21 @@ int count_lines(const std::string& text) {
 
 // A folder holding a copy of the example's input and output files.
 std::string folder_with(const std::string& name) {
-  const std::string folder = temporary_folder();
+  const std::string folder = make_temp_dir();
   std::ofstream(folder + "/run.in", std::ios::binary) << example_file(name + ".in");
   std::ofstream(folder + "/run.out", std::ios::binary) << example_file(name + ".out");
   return folder;
 }
 
 TEST(PlotProgram, ExampleOutputsAreWhatAde1dWritesToday) {
-  const std::string folder = temporary_folder();
+  const std::string folder = make_temp_dir();
   const std::string script = std::string(ADE1D_SOURCE_DIR) + "/examples/make_outputs.sh";
   ASSERT_EQ(std::system(("sh '" + script + "' '" + ADE1D_BINARY + "' '" + folder + "'").c_str()), 0);
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(std::string(ADE1D_SOURCE_DIR) + "/examples")) {
     if (entry.path().extension() != ".in") continue;
     const std::string name = entry.path().stem().string();
-    EXPECT_EQ(file_contents(folder + "/" + name + ".out"), example_file(name + ".out")) << name;
+    EXPECT_EQ(read_file(folder + "/" + name + ".out"), example_file(name + ".out")) << name;
     ++compared;
   }
   EXPECT_GT(compared, 0);
@@ -42,14 +42,14 @@ TEST(PlotProgram, ExampleOutputsAreWhatAde1dWritesToday) {
 
 TEST(PlotProgram, WritesFiguresRowsAndTheTable) {
   const std::string folder = folder_with("decay");
-  const PlotRun run = run_plot(folder, {"run.out", "-o", "fig.svg", "--params", "run.in", "--csv", "rows.csv", "--at", "0.5"});
+  const RunResult run = run_plot(folder, {"run.out", "-o", "fig.svg", "--params", "run.in", "--csv", "rows.csv", "--at", "0.5"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(xml_problem(file_contents(folder + "/fig.svg")), "");
-  EXPECT_EQ(xml_problem(file_contents(folder + "/fig-breakthrough.svg")), "");
+  EXPECT_EQ(xml_problem(read_file(folder + "/fig.svg")), "");
+  EXPECT_EQ(xml_problem(read_file(folder + "/fig-breakthrough.svg")), "");
 
   // A header, then a row per printed point (41) and block (5).
-  const std::string rows = file_contents(folder + "/rows.csv");
+  const std::string rows = read_file(folder + "/rows.csv");
   EXPECT_EQ(count_lines(rows), 1 + 41 * 5);
   EXPECT_EQ(rows.substr(0, rows.find('\n')), "step,time,x,printed,exact,difference");
   EXPECT_NE(rows.find("\n50,0.5,0,1,1,0\n"), std::string::npos);  // the inlet at step 50, time exact
@@ -61,12 +61,12 @@ TEST(PlotProgram, WritesFiguresRowsAndTheTable) {
 
   // The figure's name defaults to the output file's with .svg.
   ASSERT_EQ(run_plot(folder, {"run.out"}).status, 0);
-  EXPECT_EQ(xml_problem(file_contents(folder + "/run.svg")), "");
+  EXPECT_EQ(xml_problem(read_file(folder + "/run.svg")), "");
 }
 
 TEST(PlotProgram, WarnsOfTheUnstableExample) {
   const std::string folder = folder_with("unstable_explicit");
-  const PlotRun run = run_plot(folder, {"run.out", "--params", "run.in"});
+  const RunResult run = run_plot(folder, {"run.out", "--params", "run.in"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("warning: with theta = 0 the scheme is unstable"), std::string::npos) << run.out;
 }
@@ -95,7 +95,7 @@ TEST(PlotProgram, RefusesInputWithStatusTwoAndWritesNothing) {
   std::ofstream(folder + "/damaged.out", std::ios::binary) << damaged;
   std::ofstream(folder + "/other.in", std::ios::binary) << example_file("decay.in");
   for (const Case& c : cases) {
-    const PlotRun run = run_plot(folder, c.arguments);
+    const RunResult run = run_plot(folder, c.arguments);
     EXPECT_EQ(run.status, 2) << c.what;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
     EXPECT_EQ(count_lines(run.err) > 1, run.err.find("usage:") != std::string::npos) << c.what << ": " << run.err;
@@ -103,7 +103,7 @@ TEST(PlotProgram, RefusesInputWithStatusTwoAndWritesNothing) {
     EXPECT_FALSE(fs::exists(folder + "/rows.csv")) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
   }
-  const PlotRun help = run_plot(folder, {"--help"});
+  const RunResult help = run_plot(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: ade1d-plot RUN.out", 0), 0u) << help.out;
 }

@@ -1,78 +1,20 @@
 #include "plot/plot_testing.h"
 
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::vector<std::string>& folders() {
-  static std::vector<std::string> made;
-  return made;
-}
-
-void remove_folders() {
-  for (const std::string& f : folders()) std::filesystem::remove_all(f);
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-int shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
-
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string example_file(const std::string& name) {
-  return file_contents(std::string(ADE1D_SOURCE_DIR) + "/examples/" + name);
+  return read_file(std::string(ADE1D_SOURCE_DIR) + "/examples/" + name);
 }
 
-std::string temporary_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ade1d-plot-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return "";
-  if (folders().empty()) std::atexit(remove_folders);
-  folders().push_back(pattern);
-  return pattern;
-}
-
-std::string run_ade1d(const std::string& params) {
-  const std::string folder = temporary_folder();
+std::string ade1d_output(const std::string& params) {
+  const std::string folder = make_temp_dir();
   write_file(folder + "/run.in", params);
-  shell("cd " + quoted(folder) + " && printf 'n\\nrun.in\\nn\\nn\\nrun.out\\n' | " + quoted(ADE1D_BINARY) +
-        " > console 2>&1");
-  return file_contents(folder + "/run.out");
+  run_ade1d({.input = "n\nrun.in\nn\nn\nrun.out\n", .cwd = folder});
+  return read_file(folder + "/run.out");
 }
 
-PlotRun run_plot(const std::string& folder, const std::vector<std::string>& arguments) {
-  std::string command = "cd " + quoted(folder) + " && " + quoted(ADE1D_PLOT_BINARY);
-  for (const std::string& a : arguments) command += " " + quoted(a);
-  PlotRun run;
-  run.status = shell(command + " > plot.stdout 2> plot.stderr");
-  run.out = file_contents(folder + "/plot.stdout");
-  run.err = file_contents(folder + "/plot.stderr");
-  std::filesystem::remove(folder + "/plot.stdout");
-  std::filesystem::remove(folder + "/plot.stderr");
-  return run;
+RunResult run_plot(const std::string& folder, const std::vector<std::string>& arguments) {
+  return run_binary(ADE1D_PLOT_BINARY, {.args = arguments, .cwd = folder});
 }
 
 std::string xml_problem(const std::string& text) {
