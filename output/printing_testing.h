@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "e2e/process_testing.h"  // read_file, write_file
+
 // A new empty temporary directory for the files of one child run, removed with its
 // contents when the test is done with it.
 struct ScratchDirectory {
@@ -22,7 +24,3 @@ void use_console_files(const std::string& input_path, const std::string& output_
 // In the child: the console's output discarded, channels 5 and 6 on the console and
 // channel 8 on path as a new file.
 void use_output_file(const std::string& path);
-
-// The whole contents of the file at path; empty when it does not exist.
-std::string read_whole_file(const std::string& path);
-void write_whole_file(const std::string& path, const std::string& contents);

@@ -89,7 +89,7 @@ TEST(ProfileBlock, WritesTheTimeRecordsAndEveryStrideThPointOfTheNewLevel) {
     ScratchDirectory dir;
     const std::string path = dir.file("results.out");
     EXPECT_EXIT(print_block_to_file(path, c), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(read_whole_file(path), file_lines(c.records)) << "ir " << c.ir << ", stride " << c.stride;
+    EXPECT_EQ(read_file(path), file_lines(c.records)) << "ir " << c.ir << ", stride " << c.stride;
   }
 }
 
@@ -112,7 +112,7 @@ TEST(FinishPrinting, RepeatsTheLastBlockOnlyWhenTheScheduleMissedIt) {
     ScratchDirectory dir;
     const std::string path = dir.file("results.out");
     EXPECT_EXIT(finish_to_file(path, step_printed), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(read_whole_file(path), (step_printed ? "" : block) + message)
+    EXPECT_EQ(read_file(path), (step_printed ? "" : block) + message)
         << "step printed " << step_printed;
   }
 }

@@ -114,9 +114,9 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
     ScratchDirectory dir;
     const std::string input = dir.file("keys.in");
     const std::string output = dir.file("console.out");
-    write_whole_file(input, std::string(40, '\n'));
+    write_file(input, std::string(40, '\n'));
     EXPECT_EXIT(run_on_console(input, output, c), testing::ExitedWithCode(0), "");
-    const ScheduleCase seen = shown(read_whole_file(output), c);
+    const ScheduleCase seen = shown(read_file(output), c);
     const std::string what = "dt " + std::to_string(c.dt) + ", time_max " + std::to_string(c.time_max) +
                              ", increment " + std::to_string(c.print_increment);
     EXPECT_EQ(seen.scheduled, c.scheduled) << what;
@@ -129,7 +129,7 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
 // parameter report to its output channel; from then on the loop, its blocks, the pauses on
 // the console and the final message allocate nothing.
 [[noreturn]] void count_loop_allocations(const ScratchDirectory& dir, int32_t out_unit) {
-  write_whole_file(dir.file("keys.in"), std::string(100, '\n'));
+  write_file(dir.file("keys.in"), std::string(100, '\n'));
   use_console_files(dir.file("keys.in"), dir.file("console.out"));
   if (out_unit == 8) open_channel(8, dir.file("results.out"), OpenStatus::new_file);
   char answer = ' ';
