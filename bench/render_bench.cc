@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/field_render.h"
+#include "io/field_render.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/channels.h"
-#include "run/record_format.h"
+#include "io/channels.h"
+#include "io/record_format.h"
 
 namespace {
 

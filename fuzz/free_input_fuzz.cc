@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/free_input.h"
+#include "io/free_input.h"
 
 namespace {
 

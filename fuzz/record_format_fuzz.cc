@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/decimal_reference_testing.h"
-#include "run/record_format.h"
+#include "io/decimal_reference_testing.h"
+#include "io/record_format.h"
 
 namespace {
 

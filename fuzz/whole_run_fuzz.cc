@@ -16,7 +16,7 @@
 
 #include "e2e/process_testing.h"
 #include "e2e/robustness_testing.h"
-#include "run/free_input.h"
+#include "io/free_input.h"
 
 namespace {
 

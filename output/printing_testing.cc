@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "run/channels.h"
+#include "io/channels.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
-#include "run/exact_product.h"
-#include "run/free_input.h"
-#include "run/record_format.h"
+#include "io/exact_product.h"
+#include "io/free_input.h"
+#include "io/record_format.h"
 
 namespace {
 

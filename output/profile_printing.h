@@ -2,10 +2,10 @@
 // pause after a scheduled block on the console, and the final block and message.
 #pragma once
 #include <cstdint>
+#include "io/run_channels.h"
 #include "problem/parameters.h"
-#include "run/run_channels.h"
-#include "run/time_loop_state.h"
 #include "solver/solver_state.h"
+#include "solver/time_loop_state.h"
 
 struct PrintSchedule {
   int32_t print_count = 0;        // scheduled blocks printed so far

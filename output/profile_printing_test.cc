@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "io/channels.h"
 #include "output/printing_testing.h"
-#include "run/channels.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "io/exact_product.h"
 #include "plot/scheme_numbers.h"
 #include "problem/derived.h"
-#include "run/exact_product.h"
 
 namespace {
 

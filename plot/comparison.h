@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/exact_solution.h"
+#include "exact/exact_solution.h"
 #include "plot/output_reader.h"
 #include "problem/parameters.h"
 

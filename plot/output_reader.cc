@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "run/channel_text.h"
-#include "run/free_input.h"
+#include "io/channel_text.h"
+#include "io/free_input.h"
 
 // A file record is written exactly as built, its first character included: the report's
 // labels and the time record start with one blank, the free-form texts with two.

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "io/field_render.h"
 #include "plot/read_error.h"
-#include "run/field_render.h"
 
 // One profile block: the time record and the printed concentrations, NaN where the field
 // shows "NaN", "Inf" or asterisks (a gap, not a value).

@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "io/channel_text.h"
+#include "io/free_input.h"
 #include "problem/derived.h"
-#include "run/channel_text.h"
-#include "run/free_input.h"
 
 namespace {
 

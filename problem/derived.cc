@@ -1,6 +1,6 @@
 #include "problem/derived.h"
 
-#include "run/record_format.h"
+#include "io/record_format.h"
 
 namespace {
 // Widening to double makes every product of two stored floats exact, so the one rounding

@@ -2,12 +2,11 @@
 
 #include <string_view>
 
+#include "io/channels.h"
+#include "io/free_input.h"
+#include "io/record_format.h"
 #include "problem/derived.h"
 #include "problem/report.h"
-#include "run/channels.h"
-#include "run/free_input.h"
-#include "run/record_format.h"
-#include "solver/solver_state.h"
 
 namespace {
 

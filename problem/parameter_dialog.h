@@ -2,8 +2,8 @@
 // from in_unit, the retries, and the derived quantities, checks and report at their steps.
 // The driver runs the pieces in this order, storing the initial profile after the first.
 #pragma once
+#include "io/run_channels.h"
 #include "problem/parameters.h"
-#include "run/run_channels.h"
 
 // Inlet and initial concentrations, then the grid size: 2..100 points. A size out of
 // range is asked again on console input and ends the run (status 1) on file input.

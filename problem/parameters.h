@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+// The grid holds at most this many points; a larger grid size is refused.
+constexpr int MAX_GRID_POINTS = 100;
+
 struct ProblemParameters {
   float c_inlet = 0.0f;          // concentration held at grid point 1
   float c_initial = 0.0f;        // initial concentration at points 2..ir

@@ -1,6 +1,6 @@
 #include "problem/report.h"
 
-#include "run/record_format.h"
+#include "io/record_format.h"
 
 void apply_restriction(ProblemParameters& p, bool restricted, int32_t out_unit) {
   if (!restricted) {

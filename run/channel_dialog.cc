@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "run/channels.h"
-#include "run/free_input.h"
-#include "run/record_format.h"
+#include "io/channels.h"
+#include "io/free_input.h"
+#include "io/record_format.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "run/driver.h"
 
+#include "io/channels.h"
+#include "io/run_channels.h"
 #include "output/profile_printing.h"
 #include "problem/parameter_dialog.h"
 #include "problem/parameters.h"
 #include "run/channel_dialog.h"
-#include "run/channels.h"
-#include "run/run_channels.h"
 #include "run/time_loop.h"
-#include "run/time_loop_state.h"
 #include "solver/profile_store.h"
 #include "solver/solver_state.h"
+#include "solver/time_loop_state.h"
 
 namespace {
 // The run's state, one instance of each record, in fixed storage for the whole run.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "run/exact_product.h"
+#include "io/exact_product.h"
 #include "solver/profile_store.h"
 
 namespace {

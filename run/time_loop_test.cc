@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "io/allocation_count_testing.h"
+#include "io/channels.h"
+#include "io/free_input.h"
 #include "output/printing_testing.h"
 #include "problem/report.h"
-#include "run/allocation_count_testing.h"
-#include "run/channels.h"
-#include "run/free_input.h"
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
 

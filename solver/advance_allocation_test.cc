@@ -2,7 +2,7 @@
 // binary while steps run.
 #include <gtest/gtest.h>
 
-#include "run/allocation_count_testing.h"
+#include "io/allocation_count_testing.h"
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
 

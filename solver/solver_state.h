@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr int MAX_GRID_POINTS = 100;
+#include "problem/parameters.h"
+
 using GridVector = std::array<float, MAX_GRID_POINTS + 1>;
 
 struct ProfileStore {

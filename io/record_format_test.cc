@@ -1,4 +1,4 @@
-#include "run/record_format.h"
+#include "io/record_format.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "run/channel_output.h"
+#include "io/channel_output.h"
 
 struct PrinterSpooler {
   Output out;     // to the spooler's standard input

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "run/field_render.h"
+#include "io/field_render.h"
 
 // A finite value as 0.digits * 10^exponent, digits starting with a nonzero digit;
 // digits is empty (and exponent 0) for zero.

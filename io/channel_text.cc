@@ -1,4 +1,4 @@
-#include "run/channel_text.h"
+#include "io/channel_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/channels.h"
+#include "io/channels.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "run/channel_output.h"
-#include "run/channel_text.h"
-#include "run/printer_spooler.h"
+#include "io/channel_output.h"
+#include "io/channel_text.h"
+#include "io/printer_spooler.h"
 
 namespace {
 

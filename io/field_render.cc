@@ -1,4 +1,4 @@
-#include "run/field_render.h"
+#include "io/field_render.h"
 
 #include <array>
 #include <bit>

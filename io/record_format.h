@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "run/field_render.h"
+#include "io/field_render.h"
 
 struct FormatItem {
   enum class Kind { integer, real, text };

@@ -1,4 +1,4 @@
-#include "plot/exact_solution.h"
+#include "exact/exact_solution.h"
 
 #include <gtest/gtest.h>
 

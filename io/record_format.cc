@@ -1,10 +1,10 @@
-#include "run/record_format.h"
+#include "io/record_format.h"
 
 #include <array>
 #include <cstdlib>
 #include <limits>
 
-#include "run/channels.h"
+#include "io/channels.h"
 
 namespace {
 

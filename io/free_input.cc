@@ -1,11 +1,11 @@
-#include "run/free_input.h"
+#include "io/free_input.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "run/channels.h"
+#include "io/channels.h"
 
 namespace {
 

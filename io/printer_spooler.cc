@@ -1,4 +1,4 @@
-#include "run/printer_spooler.h"
+#include "io/printer_spooler.h"
 
 #include <fcntl.h>
 #include <signal.h>

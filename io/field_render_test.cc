@@ -1,4 +1,4 @@
-#include "run/field_render.h"
+#include "io/field_render.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/decimal_reference_testing.h"
+#include "io/decimal_reference_testing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/allocation_count_testing.h"
+#include "io/allocation_count_testing.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "run/free_input.h"
+#include "io/free_input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/channels.h"
+#include "io/channels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/decimal_reference_testing.h"
+#include "io/decimal_reference_testing.h"
 
 #include <cmath>
 #include <algorithm>

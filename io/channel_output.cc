@@ -1,4 +1,4 @@
-#include "run/channel_output.h"
+#include "io/channel_output.h"
 
 #include <unistd.h>
 
