@@ -249,3 +249,22 @@ double exact_concentration(const TransportProblem& p, double x, double t) {
   const Responses u = both_responses(v, d, k, x, t);
   return p.c_initial * std::exp(-k * t) * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
 }
+
+double semi_infinite_concentration(const TransportProblem& p, double x, double t) {
+  x = std::max(x, 0.0);
+  if (x == 0.0) return p.c_inlet;
+  if (t <= 0.0) return p.c_initial;
+  const double v = p.velocity;
+  const double d = p.dispersion;
+  const double k = p.reaction_rate;
+  const double u = std::sqrt(v * v + 4.0 * k * d);
+  const double s = 2.0 * std::sqrt(d * t);
+  const double gap = x - v * t;
+  // e^((v + u) x / 2D) erfc((x + u t) / s) = e^(-(x - v t)^2 / 4Dt - k t) erfcx((x + u t) / s),
+  // and with k = 0 the same for the initial concentration's image term.
+  const double front_exponent = -gap * gap / (4.0 * d * t);
+  const double inlet = 0.5 * (std::exp((v - u) * x / (2.0 * d)) * std::erfc((x - u * t) / s) +
+                              std::exp(front_exponent - k * t) * erfcx((x + u * t) / s));
+  const double displaced = 0.5 * (std::erfc(gap / s) + std::exp(front_exponent) * erfcx((x + v * t) / s));
+  return p.c_initial * std::exp(-k * t) * (1.0 - displaced) + p.c_inlet * inlet;
+}

@@ -1,6 +1,7 @@
 // The exact concentration of the column problem that ade1d approximates:
 // dC/dt = D d2C/dx2 - v dC/dx - k C on 0 <= x <= 1, C(0, t) = c_inlet, dC/dx(1, t) = 0,
 // C(x, 0) = c_initial; absolute error below 1e-9 for column Peclet numbers v / D up to 1e6.
+// Also the same problem on the semi-infinite column x >= 0, without an outlet.
 #pragma once
 
 // The coefficients of one problem, in double.
@@ -17,6 +18,11 @@ bool exact_solution_defined(const TransportProblem& problem);
 
 // C(x, t) for 0 <= x <= 1 and t > 0 (x is clamped to the column); needs exact_solution_defined.
 double exact_concentration(const TransportProblem& problem, double x, double t);
+
+// C(x, t) on the semi-infinite column for x >= 0 and t > 0 (x below 0 is taken as 0);
+// needs exact_solution_defined. The closed form with erfc, every exponential combined
+// into one exponent that is never positive, so it holds at any Peclet number.
+double semi_infinite_concentration(const TransportProblem& problem, double x, double t);
 
 // The response to a unit inlet concentration with zero initial concentration, U(x, t),
 // and its limit for large t; C = c_initial e^(-kt) (1 - U with k = 0) + c_inlet U.

@@ -52,6 +52,24 @@ TEST(ExactSolution, FollowsTheSemiInfiniteColumnFarFromTheOutlet) {
       }
 }
 
+TEST(ExactSolution, SemiInfiniteColumnMatchesItsLongDoubleFormWhereThatStaysInRange) {
+  for (const double pe : {0.01, 1.0, 50.0, 1e3, 1e4})
+    for (const double k : {0.0, 0.6})
+      for (const double x : {0.02, 0.5, 1.0, 3.0})
+        for (const double arrival : {0.3, 1.0, 1.2, 4.0}) {
+          if (pe * x > 11000.0) continue;
+          const TransportProblem p{1.0, 0.3, 2.0, 2.0 / pe, k};
+          const double t = arrival * x / p.velocity;
+          EXPECT_NEAR(semi_infinite_concentration(p, x, t), static_cast<double>(semi_infinite(p, x, t)), 1e-12)
+              << "Pe " << pe << " k " << k << " x " << x << " t " << t;
+        }
+  // Where the long double form overflows, the front still moves at v, spread by D.
+  const TransportProblem sharp{1.0, 0.0, 1.0, 1e-9, 0.0};
+  EXPECT_NEAR(semi_infinite_concentration(sharp, 500.0, 500.0), 0.5, 1e-6);
+  EXPECT_EQ(semi_infinite_concentration(sharp, 500.0, 490.0), 0.0);
+  EXPECT_EQ(semi_infinite_concentration(sharp, 500.0, 510.0), 1.0);
+}
+
 TEST(ExactSolution, FollowsTheSemiInfiniteColumnBeforeTheOutletIsFelt) {
   // Column Peclet numbers of 0.01 and 1 (grid Peclet numbers down to 0.01): near the inlet
   // and while D t is small the outlet's influence, exp(-(2 - 2x)^2 / 4Dt), stays below 1e-12;

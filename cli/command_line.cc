@@ -1,0 +1,29 @@
+#include "cli/command_line.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+std::string version_line(std::string_view program) {
+  return std::string(program) + " " + ADE1D_VERSION;
+}
+
+bool write_standard_output(std::string_view text, std::string& error) {
+  while (!text.empty()) {
+    const ssize_t n = write(1, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? std::strerror(errno) : "nothing written";
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void ignore_write_signals() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}

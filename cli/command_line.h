@@ -1,0 +1,16 @@
+// What the companion programs share on the command line: the version line, standard
+// output written and checked, and the signals of failed writes turned into failed writes.
+#pragma once
+#include <string>
+#include <string_view>
+
+// "ade1d-plot 1.1.0": the program's name and the version of the ade1d programs.
+std::string version_line(std::string_view program);
+
+// Writes all of text to standard output; false when any of it could not be written
+// (a full disk, a closed pipe), error then holding the system's reason.
+bool write_standard_output(std::string_view text, std::string& error);
+
+// A reader that has gone away or a file-size limit makes a write fail with an error the
+// program reports, instead of ending the program by a signal without a word.
+void ignore_write_signals();

@@ -1,0 +1,89 @@
+#include "cli/program_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/process_testing.h"
+
+namespace {
+
+std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ProgramFiles, OutputsAreComparedAsFiles) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/run.out", "x");
+  write_file(dir + "/run.in", "y");
+  ASSERT_EQ(symlink((dir + "/run.out").c_str(), (dir + "/link.out").c_str()), 0);
+  const std::vector<std::string> inputs = {dir + "/run.out", dir + "/run.in"};
+  struct Case {
+    std::vector<std::string> outputs;
+    std::string expected;  // "" when the outputs are all files of their own
+  };
+  const Case cases[] = {
+      {{dir + "/run.svg", dir + "/run.csv", ""}, ""},
+      {{dir + "/./run.out"}, dir + "/./run.out: would overwrite the input file " + dir + "/run.out"},
+      {{dir + "/run.svg", dir + "/../" + std::filesystem::path(dir).filename().string() + "/run.in"},
+       dir + "/../" + std::filesystem::path(dir).filename().string() + "/run.in: would overwrite the input file " +
+           dir + "/run.in"},
+      {{dir + "/link.out"}, dir + "/link.out: would overwrite the input file " + dir + "/run.out"},
+      {{dir + "/f.svg", dir + "/./f.svg"}, dir + "/./f.svg: is also the output " + dir + "/f.svg"},
+      {{dir + "/missing/f.svg", dir + "/missing/f.svg"}, dir + "/missing/f.svg: is also the output " + dir + "/missing/f.svg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(overlapping_output(inputs, c.outputs), c.expected);
+}
+
+TEST(ProgramFiles, OutputsAppearTogetherOrNotAtAll) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/b.csv", "old");
+  OutputSet set;
+  std::string error;
+  ASSERT_TRUE(stage_output(set, dir + "/a.svg", "figure", error)) << error;
+  ASSERT_TRUE(stage_output(set, dir + "/b.csv", "table", error)) << error;
+  EXPECT_EQ(read_file(dir + "/b.csv"), "old");  // nothing is in place before the commit
+  EXPECT_FALSE(stage_output(set, dir + "/no/such/folder/c.csv", "rows", error));
+  EXPECT_EQ(error.rfind(dir + "/no/such/folder/c.csv: cannot be written: ", 0), 0u) << error;
+
+  discard_outputs(set);
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{"b.csv"});
+  EXPECT_EQ(read_file(dir + "/b.csv"), "old");
+
+  ASSERT_TRUE(stage_output(set, dir + "/a.svg", "figure", error));
+  ASSERT_TRUE(stage_output(set, dir + "/b.csv", "table", error));
+  ASSERT_TRUE(commit_outputs(set, error)) << error;
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"a.svg", "b.csv"}));
+  EXPECT_EQ(read_file(dir + "/a.svg"), "figure");
+  EXPECT_EQ(read_file(dir + "/b.csv"), "table");
+  struct stat info {};
+  ASSERT_EQ(stat((dir + "/a.svg").c_str(), &info), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(ProgramFiles, InputsAreReadWholeWithinTheirCap) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/small", "0123456789");
+  std::string text, error;
+  EXPECT_TRUE(read_input_file(dir + "/small", text, error, 10));
+  EXPECT_EQ(text, "0123456789");
+  EXPECT_FALSE(read_input_file(dir + "/small", text, error, 9));
+  EXPECT_EQ(error, dir + "/small: longer than 0 MiB, too large to read");
+  EXPECT_FALSE(read_input_file("/dev/zero", text, error));
+  EXPECT_EQ(error, "/dev/zero: longer than 64 MiB, too large to read");
+  EXPECT_FALSE(read_input_file(dir, text, error));
+  EXPECT_EQ(error, dir + ": is a folder, not a file");
+  EXPECT_FALSE(read_input_file(dir + "/none", text, error));
+  EXPECT_EQ(error, dir + "/none: cannot be read: No such file or directory");
+}
+
+}  // namespace
