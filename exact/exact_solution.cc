@@ -209,8 +209,26 @@ bool images_suffice(double v, double dispersion, double x, double t) {
 bool exact_solution_defined(const TransportProblem& p) {
   const bool finite = std::isfinite(p.c_inlet) && std::isfinite(p.c_initial) && std::isfinite(p.velocity) &&
                       std::isfinite(p.dispersion) && std::isfinite(p.reaction_rate);
-  return finite && p.dispersion > 0.0 && p.velocity >= 0.0 && p.reaction_rate >= 0.0;
+  return finite && p.dispersion >= 0.0 && p.velocity >= 0.0 && p.reaction_rate >= 0.0;
 }
+
+ExactForm exact_form(const TransportProblem& p) {
+  return p.dispersion == 0.0 ? ExactForm::advected_front : ExactForm::dispersive;
+}
+
+namespace {
+// Without dispersion the inlet value travels at v, decaying by e^(-k x / v) on its way in
+// (it has been in the column for x / v); ahead of it the initial value has only decayed.
+// Nothing reaches back from the outlet, which only lets the column drain.
+double advected_front(const TransportProblem& p, double x, double t) {
+  const double behind = p.velocity > 0.0 ? p.c_inlet * std::exp(-p.reaction_rate * x / p.velocity) : 0.0;
+  const double ahead = p.c_initial * std::exp(-p.reaction_rate * t);
+  const double reach = p.velocity * t;
+  if (x < reach) return behind;
+  if (x > reach) return ahead;
+  return 0.5 * (behind + ahead);
+}
+}  // namespace
 
 double steady_inlet_response(double v, double dispersion, double k, double x) {
   if (k == 0.0) return 1.0;
@@ -243,6 +261,7 @@ double exact_concentration(const TransportProblem& p, double x, double t) {
   x = std::clamp(x, 0.0, 1.0);
   if (x == 0.0) return p.c_inlet;
   if (t <= 0.0) return p.c_initial;
+  if (exact_form(p) == ExactForm::advected_front) return advected_front(p, x, t);
   const double v = p.velocity;
   const double d = p.dispersion;
   const double k = p.reaction_rate;
@@ -254,6 +273,7 @@ double semi_infinite_concentration(const TransportProblem& p, double x, double t
   x = std::max(x, 0.0);
   if (x == 0.0) return p.c_inlet;
   if (t <= 0.0) return p.c_initial;
+  if (exact_form(p) == ExactForm::advected_front) return advected_front(p, x, t);
   const double v = p.velocity;
   const double d = p.dispersion;
   const double k = p.reaction_rate;

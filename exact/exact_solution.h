@@ -13,14 +13,22 @@ struct TransportProblem {
   double reaction_rate = 0.0;  // k
 };
 
-// True when the exact solution below is defined: D > 0, v >= 0, k >= 0, all finite.
+// True when the exact solution below is defined: D >= 0, v >= 0, k >= 0, all finite.
 bool exact_solution_defined(const TransportProblem& problem);
+
+// How the exact solution of a problem is formed: with dispersion, by the eigenfunction
+// series and the image form; as a sharp front carried at v, with decay along its path,
+// where there is no dispersion to spread it. At the front itself, x = v t, the advected
+// front takes the mean of the values on its two sides.
+enum class ExactForm { dispersive, advected_front };
+ExactForm exact_form(const TransportProblem& problem);
 
 // C(x, t) for 0 <= x <= 1 and t > 0 (x is clamped to the column); needs exact_solution_defined.
 double exact_concentration(const TransportProblem& problem, double x, double t);
 
 // C(x, t) on the semi-infinite column for x >= 0 and t > 0 (x below 0 is taken as 0);
-// needs exact_solution_defined. The closed form with erfc, every exponential combined
+// needs exact_solution_defined. Without an outlet to reflect from, the advected front is
+// the same as on the column. The closed form with erfc, every exponential combined
 // into one exponent that is never positive, so it holds at any Peclet number.
 double semi_infinite_concentration(const TransportProblem& problem, double x, double t);
 

@@ -148,6 +148,22 @@ TEST(ExactSolution, HoldsTheInletAndStartsFromTheInitialConcentration) {
   EXPECT_NEAR(exact_concentration(p, 0.9, 0.2), 0.25 * std::exp(-0.2 * 0.2), 1e-12);
 }
 
+TEST(ExactSolution, WithoutDispersionIsTheFrontCarriedAtTheVelocity) {
+  // v = 2, k = 0.5: behind the front c_inlet e^(-k x / v), ahead c_initial e^(-k t).
+  const TransportProblem p{1.0, 0.4, 2.0, 0.0, 0.5};
+  ASSERT_TRUE(exact_solution_defined(p));
+  EXPECT_EQ(exact_form(p), ExactForm::advected_front);
+  for (const auto column : {exact_concentration, semi_infinite_concentration}) {
+    EXPECT_DOUBLE_EQ(column(p, 0.3, 0.25), std::exp(-0.5 * 0.3 / 2.0));
+    EXPECT_DOUBLE_EQ(column(p, 0.7, 0.25), 0.4 * std::exp(-0.5 * 0.25));
+    EXPECT_DOUBLE_EQ(column(p, 0.5, 0.25), 0.5 * (std::exp(-0.5 * 0.5 / 2.0) + 0.4 * std::exp(-0.5 * 0.25)));
+  }
+  // Without flow nothing enters: the column only decays.
+  const TransportProblem still{1.0, 0.4, 0.0, 0.0, 0.5};
+  EXPECT_DOUBLE_EQ(exact_concentration(still, 0.2, 3.0), 0.4 * std::exp(-1.5));
+  EXPECT_FALSE(exact_solution_defined({1.0, 0.4, 2.0, -1e-9, 0.5}));
+}
+
 TEST(ExactSolution, IsTheLimitOfCrankNicolsonRunsOnFinerGrids) {
   // Crank-Nicolson with a small step is second order in dx: on the finest grid ade1d allows
   // its error is a few 1e-4, and halving dx divides it by four. A wrong boundary or decay

@@ -46,7 +46,7 @@ Comparison compare_with_exact(const RunOutput& out, const ProblemParameters& p) 
   }
   c.problem = {p.c_inlet, p.c_initial, p.velocity, p.dispersion, p.reaction_rate};
   if (!exact_solution_defined(c.problem)) {
-    c.exact_missing = "the exact solution needs a dispersion above 0 and a velocity and reaction rate of at least 0";
+    c.exact_missing = "the exact solution needs a dispersion, a velocity and a reaction rate of at least 0";
     return c;
   }
   c.exact_available = true;
