@@ -6,7 +6,7 @@
 #include <string>
 
 #include "plot/comparison.h"
-#include "plot/svg_figure.h"
+#include "figure/svg_figure.h"
 
 // Curves of class "numerical" (solid, one per block) and "exact" (dashed, one per block).
 Figure profile_figure(const RunOutput& out, const Comparison& c, const std::string& title);

@@ -12,7 +12,7 @@
 #include "plot/figures.h"
 #include "plot/output_reader.h"
 #include "plot/params_reader.h"
-#include "plot/svg_figure.h"
+#include "figure/svg_figure.h"
 
 namespace {
 

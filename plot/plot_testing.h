@@ -1,11 +1,12 @@
 // Test support for the plotting program: the example files, real runs of ade1d and of
-// ade1d-plot in a temporary folder (through the end-to-end harness), and a check that a
-// text is well-formed XML.
+// ade1d-plot in a temporary folder (through the end-to-end harness), and the check that a
+// figure is well-formed XML.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "e2e/process_testing.h"
+#include "figure/xml_testing.h"
 
 // The contents of examples/name.
 std::string example_file(const std::string& name);
@@ -15,6 +16,3 @@ std::string ade1d_output(const std::string& params);
 
 // ade1d-plot run with the arguments in folder: its exit status, standard output and error.
 RunResult run_plot(const std::string& folder, const std::vector<std::string>& arguments);
-
-// "" when text is one well-formed XML element (with an optional declaration), else what is wrong.
-std::string xml_problem(const std::string& text);

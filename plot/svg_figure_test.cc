@@ -1,4 +1,4 @@
-#include "plot/svg_figure.h"
+#include "figure/svg_figure.h"
 
 #include <gtest/gtest.h>
 
