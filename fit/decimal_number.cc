@@ -37,7 +37,8 @@ bool parse_decimal(std::string_view text, double& value) {
 
 std::string refused_decimal(std::string_view text) {
   const Parsed p = parse(text);
-  const std::string quoted = "\"" + std::string(text) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
   if (p.code == std::errc::result_out_of_range && p.whole) return quoted + " is out of the range of numbers";
   return quoted + " is not a number";
 }

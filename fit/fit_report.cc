@@ -54,7 +54,7 @@ std::string parameter_rows(const FitReport& r) {
                    unit.c_str());
     } else {
       const std::size_t i = static_cast<std::size_t>(j);
-      const std::string interval = "[" + number(st.ci_low[i]) + ", " + number(st.ci_high[i]) + "]";
+      const std::string interval = printed("[%.6g, %.6g]", st.ci_low[i], st.ci_high[i]);
       s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(),
                    printed("%.4g", st.std_error[i]).c_str(), printed("%.4g", st.t_value[i]).c_str(),
                    interval.c_str(), unit.c_str());

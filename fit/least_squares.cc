@@ -31,6 +31,7 @@ struct Problem {
   const FitSetup* s = nullptr;
   std::vector<Parameter> fitted;
   double scale = 1.0;  // the largest measured concentration: residuals are in its units
+  std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
   // The last residuals computed, reused by the Jacobian at the same point.
   std::vector<double> last_point;
   std::vector<double> last_residuals;
@@ -52,6 +53,7 @@ ModelParameters values_at(const Problem& q, const double* coordinates) {
 // The model less the measured values, over the concentration scale.
 void residuals(const Problem& q, const ModelParameters& values, double* f) {
   const Observations& o = *q.o;
+  if (q.sweeps != nullptr) ++*q.sweeps;
   const bool defined = model_defined(q.s->model, values);
   for (std::size_t i = 0; i < o.t.size(); ++i) {
     const double r = defined ? (model_concentration(q.s->model, values, o.x[i], o.t[i]) - o.c[i]) / q.scale : NAN;
@@ -190,6 +192,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
                             std::size_t max_iterations) {
   FitOutcome out;
   Problem q = problem_for(o, s);
+  q.sweeps = &out.sweeps;
   out.fitted = q.fitted;
   const std::size_t n = o.t.size();
   const std::size_t p = q.fitted.size();
@@ -227,6 +230,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   out.model_c.resize(n);
   for (std::size_t i = 0; i < n; ++i) out.model_c[i] = model_concentration(s.model, out.values, o.x[i], o.t[i]);
   out.jacobian = model_jacobian(o, s, out.values);
+  out.sweeps += 1 + 2 * out.fitted.size();
   return out;
 }
 

@@ -23,6 +23,7 @@ struct FitOutcome {
   ModelParameters values;         // the best values found
   std::vector<Parameter> fitted;  // in the order of fitted_parameters
   std::size_t iterations = 0;
+  std::size_t sweeps = 0;         // evaluations of the model at every observation
   bool converged = false;
   std::string stop_reason;        // why the iteration stopped, in words
   std::vector<double> model_c;    // the model at each observation

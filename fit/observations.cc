@@ -16,7 +16,11 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 DataError error_at(int line, std::string message) { return {true, line, std::move(message)}; }
 
-std::string quoted(std::string_view field) { return "\"" + std::string(field) + "\""; }
+std::string quoted(std::string_view field) {
+  std::string text(1, '"');
+  text.append(field).push_back('"');
+  return text;
+}
 
 // Splits a line (its comment removed) into fields; false and a message for an empty field.
 bool split_fields(std::string_view line, std::vector<std::string_view>& fields, std::string& problem) {
