@@ -75,11 +75,15 @@ Curve fitted_curve(const FitReport& r, const Group& g, bool profiles, double a_m
   return c;
 }
 
-std::string fitted_values_note(const FitOutcome& f) {
-  std::string note = "fitted: ";
+// The fitted values to four digits: "v = 12.03, D = 3.624". They go in the title, where
+// there is room for all six; the one line under the legend holds only about 36 characters.
+std::string fitted_values(const FitOutcome& f) {
+  std::string note;
   for (std::size_t j = 0; j < f.fitted.size(); ++j) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%#.4g", value_of(f.values, f.fitted[j]));
     if (j > 0) note += ", ";
-    note += std::string(parameter_name(f.fitted[j])) + " = " + number(value_of(f.values, f.fitted[j]));
+    note.append(parameter_name(f.fitted[j])).append(" = ").append(value);
   }
   return note;
 }
@@ -96,23 +100,26 @@ Figure fit_figure(const FitReport& r) {
   const std::vector<Group> groups = groups_of(o, profiles);
 
   Figure f;
-  f.title = "ade1d-fit: " + r.data_name.substr(r.data_name.find_last_of('/') + 1);
+  f.title = r.data_name.substr(r.data_name.find_last_of('/') + 1) + ": " + fitted_values(*r.outcome);
   f.x_label = profiles ? "distance x" : "time t";
   f.y_label = "concentration";
   const double a_max = profiles ? (r.setup->model.semi_infinite ? positions.back() : r.setup->model.length)
                                 : times.back();
   f.x_max = a_max > 0.0 ? a_max : 1.0;
-  f.note = fitted_values_note(*r.outcome);
+  f.note = "markers: measured, lines: fitted";
   const std::size_t drawn = std::min(groups.size(), MAX_FIGURE_GROUPS);
   for (std::size_t i = 0; i < drawn; ++i) {
     const std::string at = (profiles ? "t = " : "x = ") + number(groups[i].key);
     const int colour = static_cast<int>(i);
-    f.curves.push_back(observed_curve(groups[i], "observed at " + at, colour));
-    f.curves.push_back(fitted_curve(r, groups[i], profiles, f.x_max, "fitted at " + at, colour));
+    // One legend entry a group: its markers and its line share the colour, and the note
+    // under the legend tells them apart.
+    f.curves.push_back(observed_curve(groups[i], "", colour));
+    f.curves.push_back(fitted_curve(r, groups[i], profiles, f.x_max, at, colour));
   }
+  // The line under the legend is short: when not every group is drawn, it says that instead.
   if (drawn < groups.size()) {
-    f.note += "; the first " + std::to_string(drawn) + " of " + std::to_string(groups.size()) +
-              (profiles ? " times" : " positions") + " shown";
+    f.note = "the first " + std::to_string(drawn) + " of " + std::to_string(groups.size()) +
+             (profiles ? " times" : " positions");
   }
   return f;
 }

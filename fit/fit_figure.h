@@ -1,6 +1,6 @@
 // The figure of a fit: the observations as markers and the fitted model as lines, against
 // time at each position (breakthrough curves) or, when the data hold more positions than
-// times, against distance at each time (profiles); the fitted values under the legend.
+// times, against distance at each time (profiles); the fitted values in the title.
 #pragma once
 #include "figure/svg_figure.h"
 #include "fit/fit_report.h"

@@ -44,15 +44,16 @@ Drawn draw(const std::vector<double>& times, const std::vector<double>& position
 TEST(FitFigure, DrawsBreakthroughCurvesWithMarkersForTheObservations) {
   const Drawn d = draw(even_times(30, 3.0), {0.3, 0.6, 1.0});
   EXPECT_EQ(xml_problem(d.svg), "");
-  EXPECT_EQ(d.figure.title, "ade1d-fit: run <1>.csv");
+  EXPECT_EQ(d.figure.title, "run <1>.csv: v = 0.5000, D = 0.01000");
   EXPECT_EQ(d.figure.x_label, "time t");
   EXPECT_EQ(d.figure.x_max, 3.0);
   EXPECT_EQ(count(d.svg, "<path class=\"observed\""), 3);
   EXPECT_EQ(count(d.svg, "<path class=\"fitted\""), 3);
   EXPECT_EQ(count(d.svg, "<circle"), 90);
-  EXPECT_EQ(d.figure.curves[0].label, "observed at x = 0.3");
-  EXPECT_EQ(d.figure.curves[5].label, "fitted at x = 1");
-  EXPECT_EQ(d.figure.note, "fitted: v = 0.5, D = 0.01");
+  EXPECT_EQ(d.figure.curves[0].label, "");
+  EXPECT_EQ(d.figure.curves[1].label, "x = 0.3");
+  EXPECT_EQ(d.figure.curves[5].label, "x = 1");
+  EXPECT_EQ(d.figure.note, "markers: measured, lines: fitted");
   // The markers stand alone: no line joins two observations.
   const std::size_t path = d.svg.find("<path class=\"observed\"");
   const std::string observed = d.svg.substr(path, d.svg.find("/>", path) - path);
@@ -66,14 +67,14 @@ TEST(FitFigure, DrawsProfilesWhenTheDataHoldMorePositionsThanTimes) {
   EXPECT_EQ(d.figure.x_label, "distance x");
   EXPECT_EQ(d.figure.x_max, 1.0);
   EXPECT_EQ(count(d.svg, "<path class=\"fitted\""), 2);
-  EXPECT_EQ(d.figure.curves[2].label, "observed at t = 1.6");
+  EXPECT_EQ(d.figure.curves[3].label, "t = 1.6");
 }
 
 TEST(FitFigure, DrawsTheFirstGroupsOfMany) {
   const Drawn d = draw(even_times(12, 2.0), even_times(12, 1.0));
   EXPECT_EQ(xml_problem(d.svg), "");
   EXPECT_EQ(count(d.svg, "<path class=\"fitted\""), static_cast<int>(MAX_FIGURE_GROUPS));
-  EXPECT_EQ(d.figure.note, "fitted: v = 0.5, D = 0.01; the first 10 of 12 positions shown");
+  EXPECT_EQ(d.figure.note, "the first 10 of 12 positions");
 }
 
 }  // namespace
