@@ -72,13 +72,14 @@ bool stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, std::str
 }
 
 int fit_and_write(const FitOptions& o, const Observations& observations) {
-  const FitOutcome outcome = fit_observations(observations, o.setup, starting_values(observations, o.setup));
+  const ModelParameters start = starting_values(observations, o.setup);
+  const FitOutcome outcome = fit_observations(observations, o.setup, start);
   if (!outcome.produced) {
     std::fprintf(stderr, "ade1d-fit: %s\n", outcome.error.c_str());
     return TROUBLE;
   }
   const FitStatistics statistics = fit_statistics(observations, outcome);
-  const FitReport r{o.data_file, &observations, &o.setup, &outcome, &statistics};
+  const FitReport r{o.data_file, &observations, &o.setup, &outcome, &statistics, &start};
   std::string report = fit_report_text(r, o.table);
   if (!o.params_file.empty() && o.setup.model.pulse) {
     report += "note: " + o.params_file + " holds the inlet for the whole run; ade1d has no pulse\n";

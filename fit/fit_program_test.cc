@@ -51,7 +51,13 @@ TEST(FitProgram, FitsTheBundledExampleAndWritesEveryOutput) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("ade1d-fit: obs.csv, 60 observations at x = 30\n", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("\nconverged after "), std::string::npos) << run.out;
+  // Where the iteration started, read off the data, then how it ended.
+  const std::size_t start = run.out.find("\nstart: v = 12.");
+  ASSERT_NE(start, std::string::npos) << run.out;
+  const std::string start_line = run.out.substr(start + 1, run.out.find('\n', start + 1) - start - 1);
+  EXPECT_NE(start_line.find(" from the data, D = 3."), std::string::npos) << start_line;
+  EXPECT_EQ(start_line.substr(start_line.size() - 14), " from the data") << start_line;
+  EXPECT_EQ(run.out.substr(start + start_line.size() + 1, 17), "\nconverged after ") << run.out;
   // The table: a header and a row per observation, after an empty line.
   const std::string rows = run.out.substr(run.out.find("\n\n           t"));
   EXPECT_EQ(count(rows, "\n"), 3 + 60) << rows;

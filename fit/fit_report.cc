@@ -77,6 +77,16 @@ std::string correlation_rows(const FitOutcome& f, const FitStatistics& st) {
   return s;
 }
 
+// "start: v = 12.24 from the data, D = 3 given".
+std::string start_line(const FitReport& r) {
+  std::string s = "start:";
+  for (const Parameter p : r.outcome->fitted) {
+    s += (p == r.outcome->fitted.front() ? " " : ", ") + std::string(parameter_name(p)) + " = " +
+         number(value_of(*r.start, p)) + (is_given(*r.setup, p) ? " given" : " from the data");
+  }
+  return s + "\n";
+}
+
 std::string ending_line(const FitOutcome& f) {
   const std::string steps = std::to_string(f.iterations) + (f.iterations == 1 ? " iteration" : " iterations");
   return (f.converged ? "converged after " + steps : "not converged after " + steps) + ": " + f.stop_reason + "\n";
@@ -138,6 +148,7 @@ std::string fit_report_text(const FitReport& r, bool table) {
   s += correlation_rows(f, st);
   s += printed("\nn = %zu, residual sum of squares = %.6g, RMSE = %.6g, R^2 = %s\n", st.n, st.ssq, st.rmse,
                std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");
+  if (r.start != nullptr) s += start_line(r);
   s += ending_line(f);
   const std::string trouble = fit_trouble(f, st);
   if (!trouble.empty()) s += trouble + "\n";

@@ -12,6 +12,7 @@ struct FitReport {
   const FitSetup* setup = nullptr;
   const FitOutcome* outcome = nullptr;
   const FitStatistics* statistics = nullptr;
+  const ModelParameters* start = nullptr;  // where the iteration started; none: not shown
 };
 
 // The whole report; with table, a row per observation: t, x, observed, fitted, residual.
