@@ -1,0 +1,125 @@
+#include "fit/fit_figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// Intervals of a fitted curve, besides the observations' own abscissae.
+constexpr int CURVE_SAMPLES = 200;
+
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5g", v);
+  return text;
+}
+
+// The observations of one position (or time): abscissae and concentrations in order.
+struct Group {
+  double key = 0.0;
+  std::vector<double> a;
+  std::vector<double> c;
+};
+
+std::vector<Group> groups_of(const Observations& o, bool profiles) {
+  std::map<double, std::vector<std::pair<double, double>>> rows;
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    if (profiles) rows[o.t[i]].emplace_back(o.x[i], o.c[i]);
+    else rows[o.x[i]].emplace_back(o.t[i], o.c[i]);
+  }
+  std::vector<Group> groups;
+  for (auto& [key, list] : rows) {
+    std::sort(list.begin(), list.end());
+    Group g{key, {}, {}};
+    for (const auto& [a, c] : list) {
+      g.a.push_back(a);
+      g.c.push_back(c);
+    }
+    groups.push_back(std::move(g));
+  }
+  return groups;
+}
+
+// Markers without a line: with what the figure offers, a gap (NaN) after every point
+// leaves each point a path of its own, a move without a stroke, and its marker.
+Curve observed_curve(const Group& g, const std::string& label, int colour) {
+  Curve c;
+  c.label = label;
+  c.markers = true;
+  c.colour = colour;
+  c.kind = "observed";
+  for (std::size_t i = 0; i < g.a.size(); ++i) {
+    c.x.insert(c.x.end(), {g.a[i], g.a[i]});
+    c.y.insert(c.y.end(), {g.c[i], NAN});
+  }
+  return c;
+}
+
+Curve fitted_curve(const FitReport& r, const Group& g, bool profiles, double a_max, const std::string& label,
+                   int colour) {
+  Curve c;
+  c.label = label;
+  c.x = g.a;
+  c.colour = colour;
+  c.kind = "fitted";
+  for (int i = 0; i <= CURVE_SAMPLES; ++i) c.x.push_back(a_max * i / CURVE_SAMPLES);
+  std::sort(c.x.begin(), c.x.end());
+  c.x.erase(std::unique(c.x.begin(), c.x.end()), c.x.end());
+  for (const double a : c.x) {
+    const double x = profiles ? a : g.key;
+    const double t = profiles ? g.key : a;
+    c.y.push_back(model_concentration(r.setup->model, r.outcome->values, x, t));
+  }
+  return c;
+}
+
+// The fitted values to four digits: "v = 12.03, D = 3.624". They go in the title, where
+// there is room for all six; the one line under the legend holds only about 36 characters.
+std::string fitted_values(const FitOutcome& f) {
+  std::string note;
+  for (std::size_t j = 0; j < f.fitted.size(); ++j) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%#.4g", value_of(f.values, f.fitted[j]));
+    if (j > 0) note += ", ";
+    note.append(parameter_name(f.fitted[j])).append(" = ").append(value);
+  }
+  return note;
+}
+
+}  // namespace
+
+Figure fit_figure(const FitReport& r) {
+  const Observations& o = *r.observations;
+  const std::vector<double> positions = distinct_positions(o);
+  std::vector<double> times = o.t;
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  const bool profiles = positions.size() > times.size();
+  const std::vector<Group> groups = groups_of(o, profiles);
+
+  Figure f;
+  f.title = r.data_name.substr(r.data_name.find_last_of('/') + 1) + ": " + fitted_values(*r.outcome);
+  f.x_label = profiles ? "distance x" : "time t";
+  f.y_label = "concentration";
+  const double a_max = profiles ? (r.setup->model.semi_infinite ? positions.back() : r.setup->model.length)
+                                : times.back();
+  f.x_max = a_max > 0.0 ? a_max : 1.0;
+  f.note = "markers: measured, lines: fitted";
+  const std::size_t drawn = std::min(groups.size(), MAX_FIGURE_GROUPS);
+  for (std::size_t i = 0; i < drawn; ++i) {
+    const std::string at = (profiles ? "t = " : "x = ") + number(groups[i].key);
+    const int colour = static_cast<int>(i);
+    // One legend entry a group: its markers and its line share the colour, and the note
+    // under the legend tells them apart.
+    f.curves.push_back(observed_curve(groups[i], "", colour));
+    f.curves.push_back(fitted_curve(r, groups[i], profiles, f.x_max, at, colour));
+  }
+  // The line under the legend is short: when not every group is drawn, it says that instead.
+  if (drawn < groups.size()) {
+    f.note = "the first " + std::to_string(drawn) + " of " + std::to_string(groups.size()) +
+             (profiles ? " times" : " positions");
+  }
+  return f;
+}

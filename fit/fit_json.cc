@@ -1,0 +1,71 @@
+#include "fit/fit_json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Keys in the order written, as the shape above shows them.
+using json = nlohmann::ordered_json;
+
+json number_or_null(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+
+json parameter_entry(const FitReport& r, Parameter p) {
+  const FitOutcome& f = *r.outcome;
+  const FitStatistics& st = *r.statistics;
+  const auto at = std::find(f.fitted.begin(), f.fitted.end(), p);
+  const bool fitted = at != f.fitted.end();
+  json entry = {{"estimate", value_of(f.values, p)}, {"std_error", nullptr}, {"t_value", nullptr},
+                {"ci95", nullptr}, {"fitted", fitted}};
+  if (fitted && !st.std_error.empty()) {
+    const std::size_t j = static_cast<std::size_t>(at - f.fitted.begin());
+    entry["std_error"] = number_or_null(st.std_error[j]);
+    entry["t_value"] = number_or_null(st.t_value[j]);
+    entry["ci95"] = {number_or_null(st.ci_low[j]), number_or_null(st.ci_high[j])};
+  }
+  return entry;
+}
+
+json correlation_entry(const FitOutcome& f, const FitStatistics& st) {
+  json names = json::array();
+  for (const Parameter p : f.fitted) names.push_back(std::string(parameter_name(p)));
+  json matrix = nullptr;
+  if (!st.correlation.empty()) {
+    const std::size_t p = f.fitted.size();
+    matrix = json::array();
+    for (std::size_t a = 0; a < p; ++a) {
+      json row = json::array();
+      for (std::size_t b = 0; b < p; ++b) row.push_back(number_or_null(st.correlation[a * p + b]));
+      matrix.push_back(row);
+    }
+  }
+  return {{"names", names}, {"matrix", matrix}};
+}
+
+}  // namespace
+
+std::string fit_json_text(const FitReport& r) {
+  const FitOutcome& f = *r.outcome;
+  const FitStatistics& st = *r.statistics;
+  json parameters = json::object();
+  for (const Parameter p : ALL_PARAMETERS) {
+    const bool absent = p == Parameter::pulse && !r.setup->model.pulse;
+    parameters[std::string(parameter_name(p))] = absent ? json(nullptr) : parameter_entry(r, p);
+  }
+  const json model = {{"length", r.setup->model.length},
+                      {"semi_infinite", r.setup->model.semi_infinite},
+                      {"depths", distinct_positions(*r.observations)}};
+  const json result = {{"parameters", parameters},
+                       {"correlation", correlation_entry(f, st)},
+                       {"n", st.n},
+                       {"ssq", number_or_null(st.ssq)},
+                       {"rmse", number_or_null(st.rmse)},
+                       {"r2", number_or_null(st.r2)},
+                       {"iterations", f.iterations},
+                       {"converged", f.converged},
+                       {"stop_reason", f.stop_reason},
+                       {"identifiable", st.identifiable},
+                       {"model", model}};
+  return result.dump(2) + "\n";
+}

@@ -1,0 +1,19 @@
+// The results of a fit as one JSON object, for scripts. Its shape:
+//   {"parameters": {"v": {"estimate": 2.44, "std_error": 0.0015, "t_value": 1660,
+//                         "ci95": [2.434, 2.441], "fitted": true},
+//                   "D": {...}, "k": {...}, "inlet": {...}, "initial": {...},
+//                   "pulse": null},
+//    "correlation": {"names": ["v", "D"], "matrix": [[1, -0.3], [-0.3, 1]]},
+//    "n": 35, "ssq": 0.0017, "rmse": 0.007, "r2": 0.9998, "iterations": 9,
+//    "converged": true, "stop_reason": "...", "identifiable": true,
+//    "model": {"length": 1000, "semi_infinite": false, "depths": [11]}}
+// A fixed parameter has "fitted": false and null errors; so has every parameter of a fit
+// that is not identifiable, whose correlation matrix is null too. "pulse" is null for a
+// step; "r2" is null when the concentrations are all equal.
+#pragma once
+#include <string>
+
+#include "fit/fit_report.h"
+
+// The object, indented, with a line end.
+std::string fit_json_text(const FitReport& r);

@@ -1,0 +1,227 @@
+// The built ade1d-fit run as a program on real files in a temporary folder, and the
+// parameter file it writes run by the built ade1d.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "figure/xml_testing.h"
+#include "fit/fit_testing.h"
+#include "io/free_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string folder_with_example() {
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/obs.csv", fit_example_file("fit_breakthrough.csv"));
+  return folder;
+}
+
+// The value on each line of a parameter file, as ade1d reads it.
+std::vector<float> file_values(const std::string& text) {
+  std::vector<float> values;
+  for (std::size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1) {
+    const FreeValue v = parse_free_real(text.substr(pos, end - pos));
+    values.push_back(v.outcome == FreeValue::Outcome::value ? v.real : NAN);
+  }
+  return values;
+}
+
+TEST(FitProgram, TheBundledDataAreTheModelWithSeededNoise) {
+  EXPECT_EQ(fit_example_file("fit_breakthrough.csv"), breakthrough_example_text());
+}
+
+TEST(FitProgram, FitsTheBundledExampleAndWritesEveryOutput) {
+  const std::string folder = folder_with_example();
+  const RunResult run = run_fit(folder, {"obs.csv", "--length", "30", "--table", "--json", "r.json", "-o", "f.svg",
+                                         "--params-out", "run.in"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind("ade1d-fit: obs.csv, 60 observations at x = 30\n", 0), 0u) << run.out;
+  // Where the iteration started, read off the data, then how it ended.
+  const std::size_t start = run.out.find("\nstart: v = 12.");
+  ASSERT_NE(start, std::string::npos) << run.out;
+  const std::string start_line = run.out.substr(start + 1, run.out.find('\n', start + 1) - start - 1);
+  EXPECT_NE(start_line.find(" from the data, D = 3."), std::string::npos) << start_line;
+  EXPECT_EQ(start_line.substr(start_line.size() - 14), " from the data") << start_line;
+  EXPECT_EQ(run.out.substr(start + start_line.size() + 1, 17), "\nconverged after ") << run.out;
+  // The table: a header and a row per observation, after an empty line.
+  const std::string rows = run.out.substr(run.out.find("\n\n           t"));
+  EXPECT_EQ(count(rows, "\n"), 3 + 60) << rows;
+  EXPECT_NE(rows.find("\n         0.1           30       0.0148"), std::string::npos) << rows;
+
+  const json r = json::parse(read_file(folder + "/r.json"));
+  for (const auto& [name, truth] : {std::pair{"v", 12.0}, std::pair{"D", 3.6}}) {
+    const json& p = r["parameters"][name];
+    EXPECT_TRUE(p["fitted"].get<bool>()) << name;
+    EXPECT_LT(p["ci95"][0].get<double>(), truth) << name;
+    EXPECT_GT(p["ci95"][1].get<double>(), truth) << name;
+    EXPECT_NEAR(p["t_value"].get<double>() * p["std_error"].get<double>(), p["estimate"].get<double>(), 1e-9) << name;
+  }
+  for (const char* name : {"k", "inlet", "initial"}) {
+    EXPECT_FALSE(r["parameters"][name]["fitted"].get<bool>()) << name;
+    EXPECT_TRUE(r["parameters"][name]["std_error"].is_null() && r["parameters"][name]["ci95"].is_null()) << name;
+  }
+  EXPECT_EQ(r["parameters"]["inlet"]["estimate"], 1.0);
+  EXPECT_TRUE(r["parameters"]["pulse"].is_null());
+  EXPECT_EQ(r["correlation"]["names"], json({"v", "D"}));
+  const json& m = r["correlation"]["matrix"];
+  EXPECT_EQ(m[0][0], 1.0);
+  EXPECT_EQ(m[0][1], m[1][0]);
+  EXPECT_LT(std::fabs(m[0][1].get<double>()), 1.0);
+  EXPECT_EQ(r["n"], 60);
+  EXPECT_GT(r["r2"].get<double>(), 0.999);
+  EXPECT_NEAR(r["rmse"].get<double>(), std::sqrt(r["ssq"].get<double>() / 60.0), 1e-15);
+  EXPECT_TRUE(r["converged"].get<bool>() && r["identifiable"].get<bool>());
+  EXPECT_GT(r["iterations"].get<int>(), 0);
+  EXPECT_EQ(r["model"], json({{"length", 30.0}, {"semi_infinite", false}, {"depths", {30.0}}}));
+
+  const std::string svg = read_file(folder + "/f.svg");
+  EXPECT_EQ(xml_problem(svg), "");
+  EXPECT_EQ(count(svg, "<circle"), 60);
+  EXPECT_EQ(count(svg, "<path class=\"fitted\""), 1);
+
+  // The parameter file is the bundled one, and holds the fitted values on the unit column.
+  const std::string params = read_file(folder + "/run.in");
+  EXPECT_EQ(params, fit_example_file("fit_run.in"));
+  const std::vector<float> values = file_values(params);
+  ASSERT_EQ(values.size(), 13u);
+  EXPECT_EQ(values[6], static_cast<float>(r["parameters"]["D"]["estimate"].get<double>() / 900.0));
+  EXPECT_EQ(values[8], static_cast<float>(r["parameters"]["v"]["estimate"].get<double>() / 30.0));
+}
+
+// The parameter file of a fit, run by ade1d with the results to a file, to the end.
+TEST(FitProgram, TheParameterFileIsACompleteRunOfAde1d) {
+  const std::string folder = make_temp_dir();
+  FitSetup s;
+  s.model = {20.0, true, true};
+  s.values.v = 4.0;
+  s.values.D = 0.8;
+  s.values.k = 0.05;
+  s.values.pulse = 2.0;
+  const Observations o = model_observations(s.model, s.values, even_times(40, 8.0), {10.0, 20.0}, 0.005, 9);
+  std::string data = "t x c\n";
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    data += std::to_string(o.t[i]) + " " + std::to_string(o.x[i]) + " " + std::to_string(o.c[i]) + "\n";
+  }
+  write_file(folder + "/obs.csv", data);
+  const RunResult fit = run_fit(folder, {"obs.csv", "--semi-infinite", "--length", "20", "--fit", "v,D,k,pulse",
+                                         "--params-out", "run.in", "--points", "21"});
+  ASSERT_EQ(fit.status, 0) << fit.err << fit.out;
+  EXPECT_NE(fit.out.find("note: run.in holds the inlet for the whole run; ade1d has no pulse\n"), std::string::npos);
+  const std::vector<float> values = file_values(read_file(folder + "/run.in"));
+  ASSERT_EQ(values.size(), 13u);
+  EXPECT_EQ(values[2], 21.0f);
+  EXPECT_EQ(values[4], 8.0f);
+
+  const RunResult run = run_ade1d({.input = "n\nrun.in\nn\nn\nrun.out\n", .cwd = folder});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("Stop - Program terminated."), std::string::npos) << run.out;
+  const std::string out = read_file(folder + "/run.out");
+  const int steps = static_cast<int>(std::ceil(double{values[4]} / double{values[3]}));
+  EXPECT_NE(out.find("Number of time steps=" + std::string(6 - std::to_string(steps).size(), ' ') +
+                     std::to_string(steps) + "\r\n"),
+            std::string::npos)
+      << out;
+  const std::string last = "\r\n  Stopping for final time\r\n";
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+}
+
+TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
+  struct Case {
+    std::string what;
+    std::string data;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::string good = "t, c\n1, 0\n2, 0.5\n3, 1\n";
+  const std::vector<Case> cases = {
+      {"a bad number", "t, c\n1, 0.5\n2, abc\n", {"obs.csv"}, "obs.csv, line 3: \"abc\" is not a number"},
+      {"a position beyond the outlet", "1 0.5 0\n1 2 0\n", {"obs.csv"},
+       "obs.csv, line 2: the position 2 lies beyond the outlet at 1"},
+      {"no rows", "# nothing\n", {"obs.csv"}, "obs.csv: no observations"},
+      {"too few rows", "t, c\n1, 0\n2, 1\n", {"obs.csv"},
+       "obs.csv: 2 observations cannot determine 2 fitted parameters"},
+      {"--x beside a column x", "1 0.5 0\n2 0.5 1\n3 1 1\n", {"obs.csv", "--x", "1"},
+       "obs.csv: the data has a column x"},
+      {"a missing file", good, {"missing.csv"}, "missing.csv: cannot be read"},
+      {"a folder", good, {"."}, ".: is a folder"},
+      {"the figure over the data", good, {"obs.csv", "-o", "obs.csv"},
+       "obs.csv: would overwrite the input file obs.csv"},
+      {"two outputs in one file", good, {"obs.csv", "--json", "r.json", "-o", "./r.json"},
+       "./r.json: is also the output r.json"},
+      {"a usage error", good, {"obs.csv", "--D", "0"}, "ade1d-fit: --D must be above 0\nusage: ade1d-fit OBS.csv"},
+      {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--params-out", "r.in"},
+       "r.in: the observations end at t = 0"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = make_temp_dir();
+    write_file(folder + "/obs.csv", c.data);
+    std::vector<std::string> arguments = {"--json", "r.json", "--params-out", "run.in", "-o", "fig.svg"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const RunResult run = run_fit(folder, arguments);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(count(run.err, "\n") > 1, run.err.find("usage:") != std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.what;
+    for (const char* output : {"run.in", "fig.svg", "r.json", "r.in"}) {
+      EXPECT_FALSE(fs::exists(folder + "/" + output)) << c.what << ": " << output;
+    }
+    EXPECT_EQ(read_file(folder + "/obs.csv"), c.data) << c.what;
+    // No temporary file is left beside the outputs either.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1) << c.what;
+  }
+}
+
+// Replicates at one late time: k and the inlet value trade against each other exactly.
+TEST(FitProgram, ReportsParametersTheDataCannotDetermineWithStatusOne) {
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/obs.csv", "t, c\n5, 0.61\n5, 0.60\n5, 0.62\n5, 0.59\n");
+  const RunResult run =
+      run_fit(folder, {"obs.csv", "--fit", "k,inlet", "--v", "1", "--D", "0.05", "--json", "r.json", "-o", "f.svg"});
+  EXPECT_EQ(run.status, 1);
+  const std::string trouble = "not identifiable: k and inlet cannot be told apart by these data";
+  EXPECT_EQ(run.err.rfind("ade1d-fit: " + trouble, 0), 0u) << run.err;
+  EXPECT_NE(run.out.find("\n" + trouble), std::string::npos) << run.out;
+  const json r = json::parse(read_file(folder + "/r.json"));
+  EXPECT_FALSE(r["identifiable"].get<bool>());
+  EXPECT_TRUE(r["parameters"]["k"]["fitted"].get<bool>());
+  EXPECT_TRUE(r["parameters"]["k"]["std_error"].is_null());
+  EXPECT_TRUE(r["correlation"]["matrix"].is_null());
+  EXPECT_EQ(xml_problem(read_file(folder + "/f.svg")), "");
+}
+
+TEST(FitProgram, AnswersHelpAndVersionAndFailsOnAClosedOutput) {
+  const std::string folder = folder_with_example();
+  const RunResult help = run_fit(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: ade1d-fit OBS.csv", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const RunResult version = run_fit(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, version_line("ade1d-fit") + "\n");
+
+  const RunResult closed =
+      run_binary(ADE1D_FIT_BINARY, {.args = {"obs.csv", "-o", "f.svg"}, .stdout_unread = true, .cwd = folder});
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_NE(closed.err.find("ade1d-fit: standard output cannot be written"), std::string::npos) << closed.err;
+  EXPECT_FALSE(fs::exists(folder + "/f.svg"));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "fit/fit_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// The most positions named one by one.
+constexpr std::size_t NAMED_POSITIONS = 4;
+
+std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string printed(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+std::string number(double v) { return printed("%.6g", v); }
+
+std::string model_line(const FitSetup& s) {
+  std::string line = s.model.semi_infinite ? "model: semi-infinite column (no outlet)"
+                                           : "model: column of length " + number(s.model.length) +
+                                                 " with a zero gradient at the outlet";
+  line += s.model.pulse ? ", inlet held from t = 0 for the pulse, then 0" : ", inlet held from t = 0 on (a step)";
+  return line + "\n";
+}
+
+int fitted_index(const FitOutcome& f, Parameter p) {
+  const auto at = std::find(f.fitted.begin(), f.fitted.end(), p);
+  return at == f.fitted.end() ? -1 : static_cast<int>(at - f.fitted.begin());
+}
+
+std::string parameter_rows(const FitReport& r) {
+  const FitOutcome& f = *r.outcome;
+  const FitStatistics& st = *r.statistics;
+  std::string s = printed("%-10s %12s %12s %10s   %-27s %s\n", "parameter", "estimate", "std. error", "t-value",
+                          "95% confidence interval", "unit");
+  for (const Parameter p : ALL_PARAMETERS) {
+    if (p == Parameter::pulse && !r.setup->model.pulse) continue;
+    const std::string name(parameter_name(p));
+    const std::string unit(parameter_unit(p));
+    const double estimate = value_of(f.values, p);
+    const int j = fitted_index(f, p);
+    if (j < 0) {
+      s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(), "fixed", "", "",
+                   unit.c_str());
+    } else if (st.std_error.empty()) {
+      s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(), "-", "-", "-",
+                   unit.c_str());
+    } else {
+      const std::size_t i = static_cast<std::size_t>(j);
+      const std::string interval = printed("[%.6g, %.6g]", st.ci_low[i], st.ci_high[i]);
+      s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(),
+                   printed("%.4g", st.std_error[i]).c_str(), printed("%.4g", st.t_value[i]).c_str(),
+                   interval.c_str(), unit.c_str());
+    }
+  }
+  return s;
+}
+
+std::string correlation_rows(const FitOutcome& f, const FitStatistics& st) {
+  const std::size_t p = f.fitted.size();
+  if (st.correlation.empty() || p < 2) return "";
+  std::string s = "\ncorrelation of the estimates\n" + printed("%-10s", "");
+  for (const Parameter q : f.fitted) s += printed(" %8s", std::string(parameter_name(q)).c_str());
+  s += "\n";
+  for (std::size_t a = 0; a < p; ++a) {
+    s += printed("%-10s", std::string(parameter_name(f.fitted[a])).c_str());
+    for (std::size_t b = 0; b < p; ++b) s += printed(" %8.4f", st.correlation[a * p + b]);
+    s += "\n";
+  }
+  return s;
+}
+
+// "start: v = 12.24 from the data, D = 3 given".
+std::string start_line(const FitReport& r) {
+  std::string s = "start:";
+  for (const Parameter p : r.outcome->fitted) {
+    s += (p == r.outcome->fitted.front() ? " " : ", ") + std::string(parameter_name(p)) + " = " +
+         number(value_of(*r.start, p)) + (is_given(*r.setup, p) ? " given" : " from the data");
+  }
+  return s + "\n";
+}
+
+std::string ending_line(const FitOutcome& f) {
+  const std::string steps = std::to_string(f.iterations) + (f.iterations == 1 ? " iteration" : " iterations");
+  return (f.converged ? "converged after " + steps : "not converged after " + steps) + ": " + f.stop_reason + "\n";
+}
+
+std::string observation_rows(const Observations& o, const FitOutcome& f) {
+  std::string s = printed("\n%12s %12s %12s %12s %12s\n", "t", "x", "observed", "fitted", "residual");
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    s += printed("%12.6g %12.6g %12.6g %12.6g %12.4g\n", o.t[i], o.x[i], o.c[i], f.model_c[i], o.c[i] - f.model_c[i]);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string names_in_words(const std::vector<Parameter>& parameters) {
+  std::string s;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (i > 0) s += i + 1 == parameters.size() ? " and " : ", ";
+    s += parameter_name(parameters[i]);
+  }
+  return s;
+}
+
+std::string positions_in_words(const Observations& o) {
+  const std::vector<double> x = distinct_positions(o);
+  if (x.size() > NAMED_POSITIONS) {
+    return "at " + std::to_string(x.size()) + " positions from x = " + number(x.front()) + " to " + number(x.back());
+  }
+  std::string s = "at x = ";
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (i > 0) s += i + 1 == x.size() ? " and " : ", ";
+    s += number(x[i]);
+  }
+  return s;
+}
+
+std::string fit_trouble(const FitOutcome& f, const FitStatistics& st) {
+  if (!st.identifiable) {
+    const std::string what =
+        st.dependent.size() == 1
+            ? std::string(parameter_name(st.dependent[0])) + " does not change the model at these observations"
+            : names_in_words(st.dependent) + " cannot be told apart by these data";
+    return "not identifiable: " + what + " (J^T J is singular); the values are the best found, without errors";
+  }
+  if (!f.converged) return "the fit did not converge; the values are the best found";
+  return "";
+}
+
+std::string fit_report_text(const FitReport& r, bool table) {
+  const Observations& o = *r.observations;
+  const FitOutcome& f = *r.outcome;
+  const FitStatistics& st = *r.statistics;
+  std::string s = "ade1d-fit: " + r.data_name + ", " + std::to_string(o.t.size()) + " observations " +
+                  positions_in_words(o) + "\n";
+  s += model_line(*r.setup);
+  s += "units: L and T those of the data's x and t, C that of its concentrations\n\n";
+  s += parameter_rows(r);
+  s += correlation_rows(f, st);
+  s += printed("\nn = %zu, residual sum of squares = %.6g, RMSE = %.6g, R^2 = %s\n", st.n, st.ssq, st.rmse,
+               std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");
+  if (r.start != nullptr) s += start_line(r);
+  s += ending_line(f);
+  const std::string trouble = fit_trouble(f, st);
+  if (!trouble.empty()) s += trouble + "\n";
+  if (table) s += observation_rows(o, f);
+  return s;
+}

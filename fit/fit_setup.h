@@ -1,0 +1,26 @@
+// What a fit is asked to do: the model, which of its parameters are fitted, and the values
+// the command line gave them (starting values of the fitted, values of the fixed).
+#pragma once
+#include <array>
+#include <vector>
+
+#include "fit/model.h"
+
+struct FitSetup {
+  ColumnModel model;
+  ModelParameters values;  // as given; inlet 1 and initial 0 unless given
+  std::array<bool, PARAMETER_COUNT> fitted{};
+  std::array<bool, PARAMETER_COUNT> given{};
+};
+
+inline bool is_fitted(const FitSetup& s, Parameter p) { return s.fitted[static_cast<std::size_t>(p)]; }
+inline bool is_given(const FitSetup& s, Parameter p) { return s.given[static_cast<std::size_t>(p)]; }
+
+// The fitted parameters in the order v, D, k, inlet, initial, pulse.
+inline std::vector<Parameter> fitted_parameters(const FitSetup& s) {
+  std::vector<Parameter> list;
+  for (const Parameter p : ALL_PARAMETERS) {
+    if (is_fitted(s, p)) list.push_back(p);
+  }
+  return list;
+}

@@ -1,0 +1,48 @@
+// Test support for the fitting program: observations made from the model itself, with
+// seeded Gaussian noise, and fit setups written briefly.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "e2e/process_testing.h"
+#include "fit/fit_setup.h"
+#include "fit/observations.h"
+
+// The model at every time at every position (positions outer), plus Gaussian noise of
+// standard deviation noise from the Mersenne Twister of the GNU Scientific Library seeded
+// with seed: the same values on every machine.
+Observations model_observations(const ColumnModel& model, const ModelParameters& values,
+                                const std::vector<double>& times, const std::vector<double>& positions,
+                                double noise = 0.0, unsigned long seed = 1);
+
+// Parameter values written briefly.
+ModelParameters model_values(double v, double D, double k = 0.0, double inlet = 1.0, double initial = 0.0,
+                             double pulse = 0.0);
+
+// A fit of data made from the model: what it shows, the model and its true values, the
+// fitted parameters, and where the data lie.
+struct ModelCase {
+  std::string what;
+  ColumnModel model;
+  ModelParameters truth;
+  std::vector<Parameter> fitted;
+  std::vector<double> times;
+  std::vector<double> positions;
+};
+
+// A setup fitting the given parameters, with values given for all of them.
+FitSetup setup_fitting(const ColumnModel& model, const ModelParameters& values, const std::vector<Parameter>& fitted);
+
+// n times evenly spaced from last / n to last.
+std::vector<double> even_times(int n, double last);
+
+// The contents of examples/name.
+std::string fit_example_file(const std::string& name);
+
+// ade1d-fit run with the arguments in folder: its exit status, standard output and error.
+RunResult run_fit(const std::string& folder, const std::vector<std::string>& arguments);
+
+// The bundled example data, examples/fit_breakthrough.csv: the breakthrough curve at the
+// outlet of a column 30 long, every 0.1 from 0.1 to 6, made from the model with v = 12,
+// D = 3.6 and the inlet held at 1, plus seeded Gaussian noise of 0.01.
+std::string breakthrough_example_text();

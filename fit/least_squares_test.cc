@@ -1,0 +1,70 @@
+#include "fit/least_squares.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fit/fit_testing.h"
+#include "fit/start_values.h"
+
+namespace {
+
+// Data made from the model itself are fitted back to their own parameters, from the
+// estimates read off the data, for each kind of model the program fits.
+TEST(LeastSquares, RecoversTheParametersOfNoiselessData) {
+  using P = Parameter;
+  const std::vector<ModelCase> cases = {
+      {"a step at the outlet", {1.0, false, false}, model_values(1.0, 0.01), {P::v, P::D}, even_times(40, 2.0), {1.0}},
+      {"a column 30 long", {30.0, false, false}, model_values(12.0, 3.6), {P::v, P::D}, even_times(30, 6.0), {30.0}},
+      {"decay at three depths", {1.0, false, false}, model_values(1.0, 0.02, 0.5), {P::v, P::D, P::k},
+       even_times(20, 2.0), {0.3, 0.6, 1.0}},
+      {"a pulse", {1.0, false, true}, model_values(1.0, 0.01, 0, 1, 0, 0.5), {P::v, P::D, P::pulse},
+       even_times(40, 2.5), {1.0}},
+      {"semi-infinite", {1.0, true, false}, model_values(1.0, 0.05), {P::v, P::D}, even_times(40, 2.0), {1.0}},
+      {"semi-infinite, decay at three depths", {20.0, true, false}, model_values(4.0, 2.0, 0.3),
+       {P::v, P::D, P::k}, even_times(40, 10.0), {6.0, 12.0, 20.0}},
+      {"a semi-infinite pulse with its inlet value", {1.0, true, true}, model_values(0.5, 0.01, 0, 3, 0, 0.8),
+       {P::v, P::D, P::inlet, P::pulse}, even_times(40, 4.0), {1.0}},
+      {"decay of an initial concentration", {1.0, false, false}, model_values(1.0, 0.02, 0.5, 2, 0.3, 0),
+       {P::v, P::D, P::k, P::inlet, P::initial}, even_times(20, 2.0), {0.3, 0.6, 1.0}},
+  };
+  for (const ModelCase& c : cases) {
+    const Observations o = model_observations(c.model, c.truth, c.times, c.positions);
+    FitSetup s = setup_fitting(c.model, c.truth, c.fitted);
+    s.given = {};
+    const FitOutcome f = fit_observations(o, s, starting_values(o, s));
+    ASSERT_TRUE(f.produced) << c.what << ": " << f.error;
+    EXPECT_TRUE(f.converged) << c.what << ": " << f.stop_reason;
+    for (const Parameter p : c.fitted) {
+      EXPECT_NEAR(value_of(f.values, p) / value_of(c.truth, p), 1.0, 1e-6) << c.what << ": " << parameter_name(p);
+    }
+    for (std::size_t i = 0; i < o.t.size(); ++i) EXPECT_NEAR(f.model_c[i], o.c[i], 1e-8) << c.what << " row " << i;
+  }
+}
+
+TEST(LeastSquares, SaysWhenTheIterationStopsShort) {
+  const ColumnModel column{1.0, false, false};
+  const Observations o = model_observations(column, model_values(1.0, 0.01), even_times(40, 2.0), {1.0});
+  const FitSetup s = setup_fitting(column, model_values(0.5, 0.05), {Parameter::v, Parameter::D});
+  const FitOutcome f = fit_observations(o, s, s.values, 1);
+  ASSERT_TRUE(f.produced);
+  EXPECT_FALSE(f.converged);
+  EXPECT_EQ(f.iterations, 1u);
+  EXPECT_EQ(f.stop_reason, "no convergence within 1 iteration");
+  // The best values found so far are kept: nearer than the start.
+  EXPECT_LT(std::fabs(f.values.v - 1.0), 0.5);
+}
+
+TEST(LeastSquares, ProducesNoValuesWithoutAModelOrEnoughData) {
+  const ColumnModel column{1.0, false, false};
+  const Observations o = model_observations(column, model_values(1.0, 0.01), {0.5, 1.0}, {1.0});
+  const FitSetup s = setup_fitting(column, model_values(1.0, 0.01), {Parameter::v, Parameter::D});
+  EXPECT_FALSE(fit_observations(o, s, s.values).produced);
+  const Observations more = model_observations(column, s.values, {0.5, 1.0, 1.5}, {1.0});
+  EXPECT_FALSE(fit_observations(more, s, model_values(1.0, 0.0)).produced);
+  EXPECT_TRUE(fit_observations(more, s, s.values).produced);
+}
+
+}  // namespace

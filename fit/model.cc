@@ -1,0 +1,63 @@
+#include "fit/model.h"
+
+#include <cmath>
+
+#include "exact/exact_solution.h"
+
+std::string_view parameter_name(Parameter p) {
+  static constexpr std::array<std::string_view, PARAMETER_COUNT> names = {"v", "D", "k", "inlet", "initial", "pulse"};
+  return names[static_cast<std::size_t>(p)];
+}
+
+std::string_view parameter_unit(Parameter p) {
+  static constexpr std::array<std::string_view, PARAMETER_COUNT> units = {"L/T", "L^2/T", "1/T", "C", "C", "T"};
+  return units[static_cast<std::size_t>(p)];
+}
+
+namespace {
+// The field of a parameter, for const and mutable records alike.
+template <typename Values>
+auto& field_of(Values& values, Parameter p) {
+  switch (p) {
+    case Parameter::v: return values.v;
+    case Parameter::D: return values.D;
+    case Parameter::k: return values.k;
+    case Parameter::inlet: return values.inlet;
+    case Parameter::initial: return values.initial;
+    case Parameter::pulse: break;
+  }
+  return values.pulse;
+}
+}  // namespace
+
+double value_of(const ModelParameters& values, Parameter p) { return field_of(values, p); }
+double& value_of(ModelParameters& values, Parameter p) { return field_of(values, p); }
+
+bool model_defined(const ColumnModel& model, const ModelParameters& p) {
+  const bool finite = std::isfinite(p.v) && std::isfinite(p.D) && std::isfinite(p.k) && std::isfinite(p.inlet) &&
+                      std::isfinite(p.initial) && std::isfinite(model.length);
+  const bool pulse_ok = !model.pulse || (std::isfinite(p.pulse) && p.pulse > 0.0);
+  return finite && pulse_ok && model.length > 0.0 && p.v >= 0.0 && p.D > 0.0 && p.k >= 0.0;
+}
+
+namespace {
+double on_unit_column(const ColumnModel& model, const TransportProblem& problem, double x, double t) {
+  return model.semi_infinite ? semi_infinite_concentration(problem, x, t) : exact_concentration(problem, x, t);
+}
+}  // namespace
+
+double model_concentration(const ColumnModel& model, const ModelParameters& p, double x, double t) {
+  // The exact solution is for the unit column: positions as x / L, v / L and D / L^2 keep
+  // the Peclet number v L / D and the travel time L / v; time and k are unchanged.
+  const double length = model.length;
+  const TransportProblem held{p.inlet, p.initial, p.v / length, p.D / (length * length), p.k};
+  const double unit_x = x / length;
+  double c = on_unit_column(model, held, unit_x, t);
+  // The problem is linear in the inlet and initial values, so the inlet set to 0 at the
+  // end of the pulse is the held inlet less the same inlet switched on at that time.
+  if (model.pulse && t > p.pulse) {
+    const TransportProblem switched_on{p.inlet, 0.0, held.velocity, held.dispersion, held.reaction_rate};
+    c -= on_unit_column(model, switched_on, unit_x, t - p.pulse);
+  }
+  return c;
+}

@@ -1,0 +1,90 @@
+#include "fit/model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Simpson's rule for the concentration at x over [a, b].
+double integral_over_time(const ColumnModel& m, const ModelParameters& p, double x, double a, double b) {
+  const int n = 2000;
+  const double h = (b - a) / n;
+  double sum = model_concentration(m, p, x, a) + model_concentration(m, p, x, b);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4.0 : 2.0) * model_concentration(m, p, x, a + i * h);
+  return sum * h / 3.0;
+}
+
+// Whatever the column's length, dispersion and outlet, all that a pulse lets in passes
+// every position: over time the concentration there adds up to inlet * pulse; with decay,
+// on the way in, to inlet * pulse * exp(x (v - sqrt(v^2 + 4 D k)) / 2D). This holds only
+// with the scaling to the unit column and the switch-off of the pulse both right.
+TEST(Model, APulseCarriesItsMassPastEveryPosition) {
+  struct Case {
+    ColumnModel model;
+    double k;
+    double x;
+  };
+  const std::vector<Case> cases = {
+      {{30.0, false, true}, 0.0, 15.0},
+      {{30.0, false, true}, 0.0, 30.0},
+      {{30.0, true, true}, 0.0, 45.0},
+      {{30.0, true, true}, 0.4, 15.0},
+  };
+  for (const Case& c : cases) {
+    ModelParameters p;
+    p.v = 12.0;
+    p.D = 3.6;
+    p.k = c.k;
+    p.inlet = 2.0;
+    p.pulse = 0.5;
+    const double passed = integral_over_time(c.model, p, c.x, 0.0, p.pulse) +
+                          integral_over_time(c.model, p, c.x, p.pulse, 12.0);
+    const double decay = std::exp(c.x * (p.v - std::sqrt(p.v * p.v + 4.0 * p.D * p.k)) / (2.0 * p.D));
+    EXPECT_NEAR(passed, p.inlet * p.pulse * decay, 1e-6) << c.x << " " << c.model.semi_infinite;
+  }
+}
+
+TEST(Model, APulseLeavesTheInletAtZeroAndMatchesTheStepUntilItEnds) {
+  const ColumnModel step{30.0, false, false};
+  const ColumnModel pulse{30.0, false, true};
+  ModelParameters p;
+  p.v = 12.0;
+  p.D = 3.6;
+  p.initial = 0.3;
+  p.pulse = 1.0;
+  EXPECT_EQ(model_concentration(pulse, p, 0.0, 0.5), 1.0);
+  EXPECT_EQ(model_concentration(pulse, p, 0.0, 1.5), 0.0);
+  for (const double t : {0.0, 0.25, 1.0}) {
+    EXPECT_EQ(model_concentration(pulse, p, 20.0, t), model_concentration(step, p, 20.0, t)) << t;
+  }
+  // Long after the pulse the column has been flushed of both the pulse and the initial solute.
+  EXPECT_NEAR(model_concentration(pulse, p, 20.0, 30.0), 0.0, 1e-9);
+}
+
+TEST(Model, IsDefinedOnlyForPhysicalValues) {
+  const ColumnModel step{1.0, false, false};
+  const ColumnModel pulse{1.0, false, true};
+  ModelParameters good;
+  good.v = 1.0;
+  good.D = 0.1;
+  good.pulse = 1.0;
+  EXPECT_TRUE(model_defined(step, good));
+  EXPECT_TRUE(model_defined(pulse, good));
+  struct Case {
+    Parameter p;
+    double value;
+  };
+  for (const Case& c : std::vector<Case>{{Parameter::v, -1e-9}, {Parameter::D, 0.0}, {Parameter::k, -1e-9},
+                                         {Parameter::pulse, 0.0}, {Parameter::inlet, NAN}, {Parameter::v, INFINITY}}) {
+    ModelParameters bad = good;
+    value_of(bad, c.p) = c.value;
+    EXPECT_FALSE(model_defined(pulse, bad)) << parameter_name(c.p) << " " << c.value;
+  }
+  ModelParameters no_pulse = good;
+  no_pulse.pulse = 0.0;
+  EXPECT_TRUE(model_defined(step, no_pulse));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "fit/run_file.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "io/free_input.h"
+#include "problem/derived.h"
+
+namespace {
+
+// The most steps a run of ade1d can count.
+constexpr double MAX_RUN_STEPS = 2147483647.0;
+// A run has at least this many steps, and about this many printed blocks.
+constexpr double LEAST_STEPS = 10.0;
+constexpr double BLOCKS = 20.0;
+
+float stored(double v) { return static_cast<float>(v); }
+
+// The fewest significant digits that ade1d's own reader turns back into value.
+std::string shortest_digits(float value) {
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    const FreeValue read = parse_free_real(text);
+    if (read.outcome == FreeValue::Outcome::value && read.real == value) break;
+  }
+  return text;
+}
+
+// A value as a normal 32-bit float, or false: ade1d computes with nothing else.
+bool as_float(double value, const char* what, float& out, std::string& error) {
+  out = stored(value);
+  if (std::isfinite(out) && (out == 0.0f) == (value == 0.0) && (value == 0.0 || std::fabs(out) >= FLT_MIN)) return true;
+  char text[160];
+  std::snprintf(text, sizeof text, "the %s %.6g is outside the range of ade1d's 32-bit values", what, value);
+  error = text;
+  return false;
+}
+
+// The Courant number as the solver forms it from the stored values.
+float courant(float velocity, float dt, float dx) {
+  return stored((double{velocity} * double{dt}) / double{dx});
+}
+
+// The largest 1, 2 or 5 times a power of ten not above bound whose stored value keeps the
+// Courant number at or below 1; as a decimal value, which the file writes.
+double time_increment(double bound, float velocity, float dx) {
+  double power = std::pow(10.0, std::ceil(std::log10(bound)));
+  for (int i = 0; i < 400; ++i, power /= 10.0) {
+    for (const double m : {1.0, 0.5, 0.2}) {
+      const double dt = power * m;
+      if (double{stored(dt)} <= bound && courant(velocity, stored(dt), dx) <= 1.0f) return dt;
+    }
+  }
+  return bound;
+}
+
+std::string line(const std::string& value, const std::string& comment) {
+  std::string s = value;
+  s.resize(std::max<std::size_t>(s.size() + 1, 14), ' ');
+  return s + comment + "\n";
+}
+
+}  // namespace
+
+bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string& error) {
+  // The unit column of ade1d: v / L and D / L^2; time, k and the concentrations as they are.
+  const double length = r.model.length;
+  float inlet = 0, initial = 0, rate = 0, dispersion = 0, velocity = 0, finish = 0;
+  if (!as_float(r.values.inlet, "inlet concentration", inlet, error) ||
+      !as_float(r.values.initial, "initial concentration", initial, error) ||
+      !as_float(r.values.k, "reaction rate", rate, error) ||
+      !as_float(r.values.D / (length * length), "dispersion coefficient D / L^2", dispersion, error) ||
+      !as_float(r.values.v / length, "velocity v / L", velocity, error) ||
+      !as_float(r.finish_time, "finish time", finish, error)) {
+    return false;
+  }
+  if (!(finish > 0.0f)) {
+    error = "the observations end at t = 0: a run needs a finish time above 0";
+    return false;
+  }
+  ProblemParameters grid;
+  grid.ir = r.points;
+  set_grid_quantities(grid);
+  const double courant_bound = velocity > 0.0f ? double{grid.dx} / double{velocity} : INFINITY;
+  const double decimal_dt = time_increment(std::min(courant_bound, double{finish} / LEAST_STEPS), velocity, grid.dx);
+  const float dt = stored(decimal_dt);
+  const double steps = std::ceil(double{finish} / double{dt});
+  if (!(dt > 0.0f) || steps > MAX_RUN_STEPS) {
+    error = "a run to t = " + shortest_digits(finish) + " would take more steps than ade1d counts";
+    return false;
+  }
+  // A whole number of steps, as a decimal: 30 steps of 0.02 print every 0.6.
+  const float print = stored(decimal_dt * std::max(1.0, std::round(steps / BLOCKS)));
+  char courant_text[64];
+  std::snprintf(courant_text, sizeof courant_text, "time increment dt (Courant number %.3g)",
+                static_cast<double>(courant(velocity, dt, grid.dx)));
+  text = line(shortest_digits(inlet), "inlet concentration");
+  text += line(shortest_digits(initial), "initial concentration");
+  text += line(std::to_string(r.points), "grid points");
+  text += line(shortest_digits(dt), courant_text);
+  text += line(shortest_digits(finish), "finish time: the last observation");
+  text += line(shortest_digits(rate), "reaction rate k");
+  text += line(shortest_digits(dispersion), "dispersion coefficient D / L^2");
+  text += line("1", "method: Generalized Crank-Nicolson");
+  text += line(shortest_digits(velocity), "velocity v / L");
+  text += line("0.5", "weighting parameter: Crank-Nicolson");
+  text += line(shortest_digits(print), "printing increment");
+  text += line(shortest_digits(print), "plotting increment");
+  text += line("n", "no restricted printing");
+  return true;
+}

@@ -1,0 +1,24 @@
+// The input parameter file of ade1d for fitted values: the same problem on ade1d's unit
+// column, with the Crank-Nicolson weighting, written for output to a file, so that a run
+// shows how far the scheme's own numerical dispersion moves the answer.
+#pragma once
+#include <string>
+
+#include "fit/fit_setup.h"
+
+struct RunFileRequest {
+  ColumnModel model;       // its length is the run's column (required on a semi-infinite one)
+  ModelParameters values;  // the fitted values, in the data's units
+  double finish_time = 0.0;  // the last observation's time
+  int points = 51;           // grid points, 2 to 100
+};
+
+// The file, one value a line with a comment after it, in the dialog's order:
+//   inlet, initial, points, dt, finish time, k, D / L^2, method 1, v / L, weight 0.5,
+//   printing increment, plotting increment, "n" (no restricted printing).
+// Each value has the fewest digits that ade1d reads back to the same 32-bit value. dt is
+// the largest 1, 2 or 5 times a power of ten that keeps the Courant number v dt / dx at or
+// below 1 and gives the run ten steps or more; a block is printed about every twentieth of the
+// run. False with error when a value is outside ade1d's 32-bit range or the run would take
+// more steps than ade1d counts.
+bool run_parameter_file(const RunFileRequest& request, std::string& text, std::string& error);

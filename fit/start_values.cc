@@ -1,0 +1,161 @@
+#include "fit/start_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace {
+
+// The Peclet number v x / D that the fallback estimate assumes.
+constexpr double FALLBACK_PECLET = 10.0;
+// The least decay a fitted k starts from: this fraction over the travel time.
+constexpr double LEAST_DECAY = 0.01;
+
+// Concentrations along a curve, in the order in which the solute reaches them: increasing
+// time at one position, or decreasing distance at one time.
+struct ReferenceCurve {
+  bool profile = false;
+  double at = 0.0;        // the position of a breakthrough curve, the time of a profile
+  std::vector<double> a;  // the times or the distances
+  std::vector<double> c;
+};
+
+// Groups (key, abscissa, c) rows by key; each group is sorted by abscissa.
+using Groups = std::map<double, std::vector<std::pair<double, double>>>;
+
+bool best_group(const Groups& groups, bool shallowest, ReferenceCurve& curve) {
+  const std::vector<std::pair<double, double>>* best = nullptr;
+  for (const auto& [key, rows] : groups) {
+    if (key <= 0.0 || rows.size() < 3) continue;
+    if (best == nullptr || (!shallowest && rows.size() > best->size())) {
+      best = &rows;
+      curve.at = key;
+    }
+    if (shallowest) break;
+  }
+  if (best == nullptr) return false;
+  for (const auto& [a, c] : *best) {
+    curve.a.push_back(a);
+    curve.c.push_back(c);
+  }
+  return true;
+}
+
+bool reference_curve(const Observations& o, ReferenceCurve& curve) {
+  Groups by_position, by_time;
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    by_position[o.x[i]].emplace_back(o.t[i], o.c[i]);
+    by_time[o.t[i]].emplace_back(o.x[i], o.c[i]);
+  }
+  for (auto* groups : {&by_position, &by_time}) {
+    for (auto& [key, rows] : *groups) std::sort(rows.begin(), rows.end());
+  }
+  if (best_group(by_position, true, curve)) return true;
+  curve = ReferenceCurve{};
+  curve.profile = true;
+  if (!best_group(by_time, false, curve)) return false;
+  std::reverse(curve.a.begin(), curve.a.end());
+  std::reverse(curve.c.begin(), curve.c.end());
+  return true;
+}
+
+// The abscissa at which the curve first reaches level on its way up to index `until`,
+// interpolated between the two points around it.
+double first_reaching(const ReferenceCurve& r, std::size_t until, double level) {
+  if (r.c[0] >= level) return r.a[0];
+  for (std::size_t i = 1; i <= until; ++i) {
+    if (r.c[i] < level) continue;
+    const double f = (level - r.c[i - 1]) / (r.c[i] - r.c[i - 1]);
+    return r.a[i - 1] + f * (r.a[i] - r.a[i - 1]);
+  }
+  return r.a[until];
+}
+
+// The abscissa after index `from` at which the curve falls below level; none: NaN.
+double first_falling(const ReferenceCurve& r, std::size_t from, double level) {
+  for (std::size_t i = from + 1; i < r.c.size(); ++i) {
+    if (r.c[i] >= level) continue;
+    const double f = (r.c[i - 1] - level) / (r.c[i - 1] - r.c[i]);
+    return r.a[i - 1] + f * (r.a[i] - r.a[i - 1]);
+  }
+  return NAN;
+}
+
+bool usable(double v) { return std::isfinite(v) && v > 0.0; }
+
+// What the curve's rise tells: v and D (for the given v, if any) and how long it stays up.
+struct RiseEstimates {
+  double v = NAN;
+  double D = NAN;
+  double held = NAN;
+  double peak = NAN;
+};
+
+RiseEstimates read_rise(const ReferenceCurve& r, const FitSetup& s) {
+  RiseEstimates e;
+  const std::size_t peak = static_cast<std::size_t>(std::max_element(r.c.begin(), r.c.end()) - r.c.begin());
+  const double low = *std::min_element(r.c.begin(), r.c.begin() + static_cast<std::ptrdiff_t>(peak) + 1);
+  const double rise = r.c[peak] - low;
+  e.peak = r.c[peak];
+  if (!(rise > 0.0)) return e;
+  const double half = first_reaching(r, peak, low + 0.5 * rise);
+  const double spread = 0.5 * std::fabs(first_reaching(r, peak, low + 0.84 * rise) -
+                                        first_reaching(r, peak, low + 0.16 * rise));
+  if (r.profile) {
+    // At time t the front stands at v t with a standard deviation sqrt(2 D t).
+    e.v = half / r.at;
+    e.D = spread * spread / (2.0 * r.at);
+    e.held = 0.5 * r.at;
+    return e;
+  }
+  e.v = is_given(s, Parameter::v) ? s.values.v : r.at / half;
+  e.D = (spread * e.v) * (spread * e.v) / (2.0 * half);
+  const double fall = first_falling(r, peak, low + 0.5 * rise);
+  e.held = std::isfinite(fall) ? fall - half : r.a.back() - half;
+  return e;
+}
+
+// The deepest position and the mean time, for data that show no rise.
+void fallback_scales(const Observations& o, const FitSetup& s, double& depth, double& time) {
+  depth = *std::max_element(o.x.begin(), o.x.end());
+  if (!usable(depth)) depth = s.model.length;
+  double sum = 0.0;
+  for (const double t : o.t) sum += t;
+  time = usable(sum) ? sum / static_cast<double>(o.t.size()) : 1.0;
+}
+
+void set_if_open(ModelParameters& values, const FitSetup& s, Parameter p, double estimate) {
+  if (is_fitted(s, p) && !is_given(s, p)) value_of(values, p) = estimate;
+}
+
+}  // namespace
+
+ModelParameters starting_values(const Observations& o, const FitSetup& s) {
+  ModelParameters values = s.values;
+  ReferenceCurve curve;
+  RiseEstimates rise;
+  if (reference_curve(o, curve)) rise = read_rise(curve, s);
+  double depth = 0.0, time = 0.0;
+  fallback_scales(o, s, depth, time);
+  if (!curve.profile && usable(curve.at)) depth = curve.at;
+
+  set_if_open(values, s, Parameter::v, usable(rise.v) ? rise.v : depth / time);
+  // Without flow (a given v of 0) the spread of a diffusing front, x^2 = 2 D t, sets D.
+  const double fallback_D = values.v > 0.0 ? values.v * depth / FALLBACK_PECLET : depth * depth / (2.0 * time);
+  set_if_open(values, s, Parameter::D, usable(rise.D) ? rise.D : fallback_D);
+  set_if_open(values, s, Parameter::inlet, std::isfinite(rise.peak) && rise.peak != 0.0 ? rise.peak : 1.0);
+  set_if_open(values, s, Parameter::initial, curve.c.empty() ? 0.0 : curve.c.front());
+  set_if_open(values, s, Parameter::pulse, usable(rise.held) ? rise.held : time);
+
+  // At steady state and without much dispersion the outlet sees the inlet decayed by
+  // e^(-k x / v).
+  const double travel = usable(values.v) ? depth / values.v : time;
+  double k = LEAST_DECAY / travel;
+  if (!curve.profile && !curve.c.empty() && values.inlet != 0.0) {
+    const double left = curve.c.back() / values.inlet;
+    if (left > 0.0 && left < 1.0) k = std::max(k, -std::log(left) / travel);
+  }
+  set_if_open(values, s, Parameter::k, usable(k) ? k : 1.0);
+  return values;
+}

@@ -1,0 +1,20 @@
+// Starting values read off the data for the fitted parameters that were given none, so
+// that a plain breakthrough curve or profile needs no guesses.
+#pragma once
+#include "fit/fit_setup.h"
+#include "fit/observations.h"
+
+// The setup's values with every fitted parameter that has no given value estimated:
+//   v        the position over the time at which the curve passes half its rise;
+//   D        from the spread of the rise, its times at 16 % and 84 % (one standard
+//            deviation of the front either side of the half-rise time, sqrt(2 D t) / v);
+//   k        from how far the end of the curve stays below the inlet after the travel
+//            time x / v, at least 1 % decay over it;
+//   inlet    the peak of the curve; initial its first value;
+//   pulse    how long the curve stays above half its rise.
+// The curve is the breakthrough curve at the shallowest position inside the column with
+// three times or more; failing that the profile at the time with the most positions (v
+// and D then from the distances instead of the times); failing that v is the deepest
+// position over the mean time, with a Peclet number of 10 there. Every estimate of v, D,
+// k and pulse is above 0.
+ModelParameters starting_values(const Observations& o, const FitSetup& s);
