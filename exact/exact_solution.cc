@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "exact/erfcx.h"
+
 // Two representations of the unit inlet response U, each used where it is both exact and
 // free of overflow and cancellation.
 //
@@ -29,23 +31,6 @@ constexpr double PI = std::numbers::pi;
 constexpr double OMITTED_IMAGE_EXPONENT = 36.0;
 // A series term is dropped once its exponent has fallen this far below e^(hx).
 constexpr double SERIES_CUTOFF_EXPONENT = 40.0;
-
-// exp(z^2) erfc(z) for z >= 0. Long double erfc reaches z = 50 without underflow; past
-// it the asymptotic series 1/(z sqrt(pi)) sum (-1)^n (2n-1)!! / (2z^2)^n is exact to rounding.
-double erfcx(double z) {
-  if (z < 50.0) {
-    const long double zl = z;
-    return static_cast<double>(std::exp(zl * zl) * std::erfc(zl));
-  }
-  const double inverse = 1.0 / (2.0 * z * z);
-  double term = 1.0;
-  double sum = 1.0;
-  for (int n = 1; n <= 8; ++n) {
-    term *= -(2.0 * n - 1.0) * inverse;
-    sum += term;
-  }
-  return sum / (z * std::sqrt(PI));
-}
 
 // --- the eigenfunction series -------------------------------------------------------------
 
