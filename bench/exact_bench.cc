@@ -2,7 +2,8 @@
 // (column Peclet numbers 0.1 to 1e6, with and without decay, early and late), of the
 // comparison of a 6,000-block run with it (a block after every step, every grid point
 // printed), and of the fitting pattern (one problem at many (x, t), then a slightly changed
-// problem). Per-point costs are in the counter per_point.
+// problem), each by exact_concentration at every point and by a solution prepared once per
+// problem. Per-point costs are in the counter per_point.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +62,15 @@ void BM_PerPoint(benchmark::State& state, TableCase c) {
   set_per_point(state, xs.size());
 }
 
+void BM_PerPointPrepared(benchmark::State& state, TableCase c) {
+  const PreparedSolution s = prepare_solution(table_problem(c));
+  const std::vector<double> xs = grid(51);
+  for (auto _ : state) {
+    for (const double x : xs) benchmark::DoNotOptimize(prepared_concentration(s, x, c.time));
+  }
+  set_per_point(state, xs.size());
+}
+
 // --- the comparison of a 6,000-block run ----------------------------------------------------
 
 struct RunCase {
@@ -79,14 +89,16 @@ constexpr int32_t BLOCKS = 6000;
 
 // Every stride-th block of the run, every printed point; the counter run_seconds is the
 // time the whole 6,000-block comparison takes at that rate.
-void BM_Comparison(benchmark::State& state, RunCase run, int32_t stride) {
+void BM_Comparison(benchmark::State& state, RunCase run, int32_t stride, bool prepared) {
   const std::vector<double> xs = grid(run.ir);
   std::size_t points = 0;
   for (auto _ : state) {
     points = 0;
+    const PreparedSolution s = prepare_solution(run.problem);
     for (int32_t step = stride; step <= BLOCKS; step += stride) {
       const double t = exact_product(step, run.dt);
-      for (const double x : xs) benchmark::DoNotOptimize(exact_concentration(run.problem, x, t));
+      for (const double x : xs)
+        benchmark::DoNotOptimize(prepared ? prepared_concentration(s, x, t) : exact_concentration(run.problem, x, t));
       points += xs.size();
     }
   }
@@ -111,31 +123,52 @@ std::vector<Observation> observations() {
   return o;
 }
 
-void BM_FitPattern(benchmark::State& state, double peclet, double reaction_rate) {
+void BM_FitPattern(benchmark::State& state, double peclet, double reaction_rate, bool prepared) {
   const std::vector<Observation> obs = observations();
   const TransportProblem p{1.0, 0.0, 1.0, 1.0 / peclet, reaction_rate};
   TransportProblem changed = p;
   changed.velocity *= 1.0 + 1e-7;
   for (auto _ : state) {
-    for (const TransportProblem& q : {p, changed})
-      for (const Observation& o : obs) benchmark::DoNotOptimize(exact_concentration(q, o.x, o.t));
+    for (const TransportProblem& q : {p, changed}) {
+      if (prepared) {
+        const PreparedSolution s = prepare_solution(q);
+        for (const Observation& o : obs) benchmark::DoNotOptimize(prepared_concentration(s, o.x, o.t));
+      } else {
+        for (const Observation& o : obs) benchmark::DoNotOptimize(exact_concentration(q, o.x, o.t));
+      }
+    }
   }
   set_per_point(state, 2 * obs.size());
 }
 
+// Preparing one problem, the fitting program's cost per parameter set besides the values.
+void BM_Prepare(benchmark::State& state, double peclet, double reaction_rate) {
+  const TransportProblem p{1.0, 0.0, 1.0, 1.0 / peclet, reaction_rate};
+  for (auto _ : state) benchmark::DoNotOptimize(prepare_solution(p).series.terms.size());
+}
+
 const bool registered = [] {
-  for (const TableCase& c : TABLE)
+  for (const TableCase& c : TABLE) {
     benchmark::RegisterBenchmark((std::string("per_point/") + c.name).c_str(), BM_PerPoint, c);
-  for (const RunCase& run : RUNS)
-    benchmark::RegisterBenchmark((std::string("comparison/") + run.name + "/every_20th_block").c_str(),
-                                 BM_Comparison, run, 20)
+    benchmark::RegisterBenchmark((std::string("per_point_prepared/") + c.name).c_str(), BM_PerPointPrepared, c);
+  }
+  for (const RunCase& run : RUNS) {
+    const std::string name = std::string("comparison/") + run.name;
+    benchmark::RegisterBenchmark((name + "/every_20th_block").c_str(), BM_Comparison, run, 20, false)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/every_block").c_str(), BM_Comparison, run, 1, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/every_block_prepared").c_str(), BM_Comparison, run, 1, true)
+        ->Unit(benchmark::kMillisecond);
+  }
   for (const double pe : {10.0, 100.0, 1e4})
-    for (const double k : {0.0, 1.0})
-      benchmark::RegisterBenchmark(
-          ("fit_pattern/Pe=" + std::to_string(static_cast<int>(pe)) + "/k=" + std::to_string(static_cast<int>(k)))
-              .c_str(),
-          BM_FitPattern, pe, k);
+    for (const double k : {0.0, 1.0}) {
+      const std::string name =
+          "/Pe=" + std::to_string(static_cast<int>(pe)) + "/k=" + std::to_string(static_cast<int>(k));
+      benchmark::RegisterBenchmark(("fit_pattern" + name).c_str(), BM_FitPattern, pe, k, false);
+      benchmark::RegisterBenchmark(("fit_pattern_prepared" + name).c_str(), BM_FitPattern, pe, k, true);
+      benchmark::RegisterBenchmark(("prepare" + name).c_str(), BM_Prepare, pe, k);
+    }
   return true;
 }();
 

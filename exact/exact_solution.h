@@ -4,6 +4,9 @@
 // Also the same problem on the semi-infinite column x >= 0, without an outlet.
 #pragma once
 
+#include "exact/image_form.h"
+#include "exact/series_form.h"
+
 // The coefficients of one problem, in double.
 struct TransportProblem {
   double c_inlet = 0.0;
@@ -28,11 +31,24 @@ double exact_concentration(const TransportProblem& problem, double x, double t);
 
 // C(x, t) on the semi-infinite column for x >= 0 and t > 0 (x below 0 is taken as 0);
 // needs exact_solution_defined. Without an outlet to reflect from, the advected front is
-// the same as on the column. The closed form with erfc, every exponential combined
-// into one exponent that is never positive, so it holds at any Peclet number.
+// the same as on the column.
 double semi_infinite_concentration(const TransportProblem& problem, double x, double t);
 
 // The response to a unit inlet concentration with zero initial concentration, U(x, t),
 // and its limit for large t; C = c_initial e^(-kt) (1 - U with k = 0) + c_inlet U.
 double inlet_response(double velocity, double dispersion, double reaction_rate, double x, double t);
 double steady_inlet_response(double velocity, double dispersion, double reaction_rate, double x);
+
+// A problem prepared once for evaluation at many (x, t): its form, the constants of the
+// closed forms and the series' eigenvalues and coefficients for every time at which the
+// series is used. The prepared functions give the same values as exact_concentration and
+// semi_infinite_concentration, at the cost of the evaluation alone.
+struct PreparedSolution {
+  TransportProblem problem;
+  ExactForm form = ExactForm::dispersive;
+  ImageForm images;
+  Series series;  // empty where the column Peclet number keeps to the images
+};
+PreparedSolution prepare_solution(const TransportProblem& problem);  // needs exact_solution_defined
+double prepared_concentration(const PreparedSolution& prepared, double x, double t);
+double prepared_semi_infinite_concentration(const PreparedSolution& prepared, double x, double t);

@@ -201,4 +201,34 @@ TEST(ExactSolution, IsTheLimitOfCrankNicolsonRunsOnFinerGrids) {
   }
 }
 
+TEST(ExactSolution, ADecayTooSlowToActChangesNothing) {
+  // Decay reaches the outlet's image through a difference quotient in the decay rate,
+  // whose plain form loses digits as 1 / k: at k = 1e-12 the values must stay within the
+  // 1.4 k t that decay can change them by.
+  for (const double pe : {50.0, 1e3, 1e6, 1e12}) {
+    const TransportProblem slow{1.0, 0.4, 1.0, 1.0 / pe, 1e-12};
+    const TransportProblem none{1.0, 0.4, 1.0, 1.0 / pe, 0.0};
+    for (const double x : {0.5, 0.99, 1.0 - 1e-5, 1.0})
+      for (const double t : {0.5, 0.98, 1.0, 1.02, 3.0})
+        EXPECT_NEAR(exact_concentration(slow, x, t), exact_concentration(none, x, t), 1.4e-12 * t + 1e-15)
+            << "Pe " << pe << " x " << x << " t " << t;
+  }
+}
+
+TEST(ExactSolution, PreparedSolutionGivesTheValuesOfEachPointAlone) {
+  // A prepared problem holds the series' terms for every time the series serves; one that
+  // stopped short would end a sum early, nearest the outlet at the earliest such times.
+  for (const double pe : {0.1, 10.0, 35.9, 100.0})
+    for (const double k : {0.0, 0.7}) {
+      const TransportProblem p{1.0, 0.3, 1.0, 1.0 / pe, k};
+      const PreparedSolution s = prepare_solution(p);
+      EXPECT_EQ(s.form, exact_form(p));
+      for (double t = 1e-3; t < 200.0; t *= 1.07)
+        for (const double x : {0.05, 0.5, 1.0}) {
+          EXPECT_EQ(prepared_concentration(s, x, t), exact_concentration(p, x, t)) << "Pe " << pe << " x " << x;
+          EXPECT_EQ(prepared_semi_infinite_concentration(s, x, t), semi_infinite_concentration(p, x, t));
+        }
+    }
+}
+
 }  // namespace
