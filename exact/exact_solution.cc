@@ -16,7 +16,8 @@ bool exact_solution_defined(const TransportProblem& p) {
 }
 
 ExactForm exact_form(const TransportProblem& p) {
-  return p.dispersion == 0.0 ? ExactForm::advected_front : ExactForm::dispersive;
+  if (p.dispersion == 0.0 || p.velocity / p.dispersion > ADVECTED_PECLET) return ExactForm::advected_front;
+  return ExactForm::dispersive;
 }
 
 double steady_inlet_response(double v, double dispersion, double k, double x) {
@@ -46,8 +47,17 @@ double advected_front(const TransportProblem& p, double x, double t) {
   return 0.5 * (behind + ahead);
 }
 
+// The solution of this problem never leaves the range spanned by 0 (where decay leads),
+// the inlet and the initial value; rounding is kept inside it too.
+double bounded(const TransportProblem& p, double c) {
+  const double low = std::min({0.0, p.c_inlet, p.c_initial});
+  const double high = std::max({0.0, p.c_inlet, p.c_initial});
+  return std::clamp(c, low, high);
+}
+
 double assembled(const TransportProblem& p, const UnitResponses& u, double t) {
-  return p.c_initial * std::exp(-p.reaction_rate * t) * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
+  const double c = p.c_initial * std::exp(-p.reaction_rate * t) * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
+  return bounded(p, c);
 }
 
 UnitResponses column_responses(const PreparedSolution& s, double x, double t) {
@@ -79,7 +89,7 @@ double prepared_concentration(const PreparedSolution& s, double x, double t) {
   x = std::clamp(x, 0.0, 1.0);
   if (x == 0.0) return s.problem.c_inlet;
   if (t <= 0.0) return s.problem.c_initial;
-  if (s.form == ExactForm::advected_front) return advected_front(s.problem, x, t);
+  if (s.form == ExactForm::advected_front) return bounded(s.problem, advected_front(s.problem, x, t));
   return assembled(s.problem, column_responses(s, x, t), t);
 }
 
@@ -87,7 +97,7 @@ double prepared_semi_infinite_concentration(const PreparedSolution& s, double x,
   x = std::max(x, 0.0);
   if (x == 0.0) return s.problem.c_inlet;
   if (t <= 0.0) return s.problem.c_initial;
-  if (s.form == ExactForm::advected_front) return advected_front(s.problem, x, t);
+  if (s.form == ExactForm::advected_front) return bounded(s.problem, advected_front(s.problem, x, t));
   return assembled(s.problem, semi_infinite_responses(s.images, x, t), t);
 }
 

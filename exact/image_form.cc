@@ -15,6 +15,29 @@ namespace {
 // Exponent of the largest term left out; exp(-36) is below 1e-15.
 constexpr double OMITTED_IMAGE_EXPONENT = 36.0;
 
+// v t = value + error exactly (Dekker's product of two halves of each factor), so that a
+// distance from the front, y - v t, keeps its relative accuracy when y is close to v t:
+// at a column Peclet number of 1e20 the front is 1e-10 of the column wide, and the rounding
+// of v t alone would move it by a millionth of its width.
+struct Product {
+  double value = 0.0;
+  double error = 0.0;
+};
+
+Product two_product(double a, double b) {
+  const double p = a * b;
+  if (std::fabs(a) > 1e300 || std::fabs(b) > 1e300) return {p, 0.0};  // the halves would overflow
+  const auto split = [](double f, double& high, double& low) {
+    const double c = 134217729.0 * f;  // 2^27 + 1
+    high = c - (c - f);
+    low = f - high;
+  };
+  double ah, al, bh, bl;
+  split(a, ah, al);
+  split(b, bh, bl);
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
 SourceTerms source_terms(double v, double dispersion, double k) {
   SourceTerms s{v, dispersion, k};
   // hypot keeps v^2 + 4kD in range for any finite problem.
@@ -34,7 +57,8 @@ SourceTerms source_terms(double v, double dispersion, double k) {
 // (1/2) e^((v - u) x / 2D) erfc((x - u t) / s) + (1/2) e^((v + u) x / 2D) erfc((x + u t) / s):
 // the second exponential and erfc together are e^(-(x - v t)^2 / 4Dt - k t) erfcx(...).
 double source_response(const SourceTerms& s, double x, double t) {
-  const double gap = x - s.v * t;
+  const Product vt = two_product(s.v, t);
+  const double gap = (x - vt.value) - vt.error;  // x - v t
   const double dt = s.dispersion * t;
   const double root = std::sqrt(dt);
   const double front = std::exp(-gap * gap / (4.0 * dt) - s.k * t);
@@ -54,7 +78,8 @@ double outlet_image_response(const SourceTerms& s, double x, double t) {
   const double distance = s.v * (1.0 - x) / s.dispersion;  // Pe (1 - x)
   if (distance > OMITTED_IMAGE_EXPONENT) return 0.0;
   const double a = 2.0 - x;
-  const double gap = a - s.v * t;
+  const Product vt = two_product(s.v, t);
+  const double gap = ((2.0 - vt.value) - x) - vt.error;  // a - v t
   const double dt = s.dispersion * t;
   const double root = std::sqrt(dt);
   const double weight = std::exp(-gap * gap / (4.0 * dt) - distance - s.k * t);
