@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "exact/exact_testing.h"
 #include "solver/solver_testing.h"
 
 namespace {
@@ -199,6 +200,117 @@ TEST(ExactSolution, IsTheLimitOfCrankNicolsonRunsOnFinerGrids) {
     EXPECT_GT(worst[0][n] / worst[1][n], 3.2) << "after " << step_counts[n] << " steps";
     EXPECT_LT(worst[0][n] / worst[1][n], 4.8) << "after " << step_counts[n] << " steps";
   }
+}
+
+TEST(ExactSolution, HoldsItsAccuracyAtTheFrontAtExtremePecletNumbers) {
+  // Column Peclet numbers up to just below the advected front's, where the front is 1e-16 of
+  // the column wide and the rounding of v t alone would move it by many widths. Each t has
+  // at most 11 significant bits, so that the reference forms x - v t exactly.
+  struct Run {
+    double v;
+    double t;  // v t near 0.39, 0.39 and 9.7
+  };
+  for (const double pe : {1e6, 1e9, 1e12, 1e20, 1e31})
+    for (const Run run : {Run{0.7, 0.55078125}, Run{30.1, 0.0128173828125}, Run{0.7, 13.8125}})
+      for (const double k : {0.0, 0.5}) {
+        const TransportProblem p{1.0, 0.4, run.v, run.v / pe, k};
+        const double width = std::sqrt(p.dispersion * run.t);
+        for (const double widths : {-30.0, -3.0, -1.0, -0.3, 0.0, 0.3, 1.0, 3.0, 30.0}) {
+          const double x = run.v * run.t + widths * width;
+          const double expected = static_cast<double>(semi_infinite_reference(p, x, run.t));
+          EXPECT_NEAR(semi_infinite_concentration(p, x, run.t), expected, 1e-14)
+              << "Pe " << pe << " v " << run.v << " k " << k << " widths " << widths;
+          // Inside the column the outlet is e^(-Pe (1 - x)) away: the same values.
+          if (x <= 0.9) {
+            EXPECT_NEAR(exact_concentration(p, x, run.t), expected, 1e-14) << "Pe " << pe << " widths " << widths;
+          }
+        }
+        // Long before and long after the front passes.
+        for (const double t : {1e-9 / run.v, 1e4 / run.v}) {
+          const double expected = static_cast<double>(semi_infinite_reference(p, 0.5, t));
+          EXPECT_NEAR(semi_infinite_concentration(p, 0.5, t), expected, 1e-14) << "Pe " << pe << " t " << t;
+        }
+      }
+}
+
+TEST(ExactSolution, StaysWithinTheRangeOfTheInletAndInitialValues) {
+  // The solution never leaves the range spanned by 0, c_inlet and c_initial; nor may its
+  // evaluation, however sharp the front, at and around the front and the outlet.
+  struct Values {
+    double c_inlet, c_initial;
+  };
+  struct Flow {
+    double v, d;  // column Peclet numbers 1e33 and 1e6 to 1e12
+  };
+  for (const Values c : {Values{1.0, 0.0}, Values{0.2, 1.5}})
+    for (const Flow f : {Flow{1000.0, 1e-30}, Flow{1.0, 1e-6}, Flow{1.0, 1e-9}, Flow{1.0, 1e-12}, Flow{30.0, 3e-11}})
+      for (const double k : {0.0, 2.0}) {
+        const TransportProblem p{c.c_inlet, c.c_initial, f.v, f.d, k};
+        const double low = std::min(0.0, std::min(c.c_inlet, c.c_initial));
+        const double high = std::max(c.c_inlet, c.c_initial);
+        for (const double reach : {0.3, 0.999, 1.0, 1.5})
+          for (const double shift : {-1e-9, -1e-12, 0.0, 1e-12, 1e-9}) {
+            const double t = reach * (1.0 + shift) / p.velocity;
+            for (const double x : {0.1, 0.3, 0.5, 0.999, 1.0, 1.5}) {
+              const double column = exact_concentration(p, x, t), semi = semi_infinite_concentration(p, x, t);
+              EXPECT_TRUE(column >= low && column <= high) << "D " << f.d << " x " << x << " t " << t << ": " << column;
+              EXPECT_TRUE(semi >= low && semi <= high) << "D " << f.d << " x " << x << " t " << t << ": " << semi;
+            }
+          }
+      }
+}
+
+TEST(ExactSolution, TakesTheAdvectedFrontWhereTheFrontIsNarrowerThanRounding) {
+  // Either side of ADVECTED_PECLET both forms agree but within the front's width, 2e-16
+  // here: 1e-13 from the front they are the same, and at the front the dispersive value
+  // is the mean of its sides to 1 / (2 sqrt(pi x Pe)).
+  const double v = 2.0, k = 0.5, t = 0.25;  // the front at x = 0.5
+  const TransportProblem sharp{1.0, 0.4, v, 0.0, k};
+  for (const double pe : {ADVECTED_PECLET / 10.0, ADVECTED_PECLET * 10.0}) {
+    const TransportProblem p{1.0, 0.4, v, v / pe, k};
+    EXPECT_EQ(exact_form(p), pe < ADVECTED_PECLET ? ExactForm::dispersive : ExactForm::advected_front);
+    for (const double x : {0.1, 0.5 - 1e-13, 0.5, 0.5 + 1e-13, 0.9, 1.0})
+      for (const auto column : {exact_concentration, semi_infinite_concentration})
+        EXPECT_NEAR(column(p, x, t), column(sharp, x, t), 1e-15) << "Pe " << pe << " x " << x;
+  }
+  // A unit inlet into a clean column at D = 1e-30 and v = 1000, Pe = 1e33: behind the
+  // front 1, ahead 0, at it the mean.
+  const TransportProblem narrow{1.0, 0.0, 1000.0, 1e-30, 0.0};
+  EXPECT_EQ(exact_form(narrow), ExactForm::advected_front);
+  EXPECT_EQ(exact_concentration(narrow, 0.3, 0.0004), 1.0);
+  EXPECT_EQ(exact_concentration(narrow, 0.5, 0.0004), 0.0);
+  EXPECT_EQ(exact_concentration(narrow, 1.0, 0.001), 0.5);
+  EXPECT_EQ(semi_infinite_concentration(narrow, 2.0, 0.001), 0.0);
+}
+
+TEST(ExactSolution, ADecayTooSlowToActChangesNothing) {
+  // Decay reaches the outlet's image through a difference quotient in the decay rate,
+  // whose plain form loses digits as 1 / k: at k = 1e-12 the values must stay within the
+  // 1.4 k t that decay can change them by.
+  for (const double pe : {50.0, 1e3, 1e6, 1e12}) {
+    const TransportProblem slow{1.0, 0.4, 1.0, 1.0 / pe, 1e-12};
+    const TransportProblem none{1.0, 0.4, 1.0, 1.0 / pe, 0.0};
+    for (const double x : {0.5, 0.99, 1.0 - 1e-5, 1.0})
+      for (const double t : {0.5, 0.98, 1.0, 1.02, 3.0})
+        EXPECT_NEAR(exact_concentration(slow, x, t), exact_concentration(none, x, t), 1.4e-12 * t + 1e-15)
+            << "Pe " << pe << " x " << x << " t " << t;
+  }
+}
+
+TEST(ExactSolution, PreparedSolutionGivesTheValuesOfEachPointAlone) {
+  // A prepared problem holds the series' terms for every time the series serves; one that
+  // stopped short would end a sum early, nearest the outlet at the earliest such times.
+  for (const double pe : {0.1, 10.0, 35.9, 100.0})
+    for (const double k : {0.0, 0.7}) {
+      const TransportProblem p{1.0, 0.3, 1.0, 1.0 / pe, k};
+      const PreparedSolution s = prepare_solution(p);
+      EXPECT_EQ(s.form, exact_form(p));
+      for (double t = 1e-3; t < 200.0; t *= 1.07)
+        for (const double x : {0.05, 0.5, 1.0}) {
+          EXPECT_EQ(prepared_concentration(s, x, t), exact_concentration(p, x, t)) << "Pe " << pe << " x " << x;
+          EXPECT_EQ(prepared_semi_infinite_concentration(s, x, t), semi_infinite_concentration(p, x, t));
+        }
+    }
 }
 
 }  // namespace
