@@ -75,8 +75,10 @@ bool is_input_channel(int channel) { return channel == 4 || channel == 5; }
 void start_layer() {
   if (layer.started) return;
   layer.started = true;
-  // A reader that has gone away is a failed write to report, not a death by signal.
+  // A reader that has gone away, or a file-size limit reached, is a failed write to report,
+  // not a death by signal.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   // A standard descriptor the program was started without keeps its number taken, by
   // /dev/null opened the wrong way round: reads and writes on it still fail, and no file
   // opened later can take the number and receive console records or error messages.
@@ -211,7 +213,13 @@ int open_without_waiting(const std::string& name, int flags) {
   return fd;
 }
 
+// The system reads a name only up to a NUL byte, so such a name would open another file.
+void refuse_nul_name(int channel, const Channel& c) {
+  if (c.name.find('\0') != std::string::npos) fail_channel(channel, "OPEN", "a file name cannot hold a NUL byte");
+}
+
 void read_whole_file(int channel, Channel& c) {
+  refuse_nul_name(channel, c);
   c.in.fd = open_without_waiting(c.name, O_RDONLY | O_CLOEXEC);
   if (c.in.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   for (;;) {
@@ -231,6 +239,7 @@ void read_whole_file(int channel, Channel& c) {
 }
 
 void open_output_file(int channel, Channel& c, OpenStatus status) {
+  refuse_nul_name(channel, c);
   int flags = O_WRONLY | O_CLOEXEC;
   if (status == OpenStatus::new_file) flags |= O_CREAT | O_EXCL;
   if (status == OpenStatus::none) flags |= O_CREAT;
@@ -285,6 +294,8 @@ bool file_exists(std::string_view name) {
   for (const Channel& c : layer.channels) {
     if (c.target == Target::file && c.name == n) return true;
   }
+  // No file has a name with a NUL byte; the system would look up the part before it.
+  if (n.find('\0') != std::string_view::npos) return false;
   const std::string path(n);
   struct stat info {};
   return stat(path.c_str(), &info) == 0 || lstat(path.c_str(), &info) == 0;

@@ -10,11 +10,12 @@ enum class OpenStatus { none, old_file, new_file };
 void set_command_line(int argc, char** argv);
 
 // Connects channel to the device or file named (blanks around the name removed).
-// "con" and "PRN" (any case, any extension) are the console and the printer.
+// "con" and "PRN" (any case, any extension) are the console and the printer. A file name
+// holding a NUL byte names no file: its open is a run-time error, and nothing is created.
 void open_channel(int channel, std::string_view name, OpenStatus status);
 
 // True for the name of a file on an open channel, of an existing file, or of a device.
-// Never fails; false for an empty name.
+// Never fails; false for an empty name and for a file name holding a NUL byte.
 bool file_exists(std::string_view name);
 
 // Positions a file channel at its start; on channel 8 the next record cuts the file there.
