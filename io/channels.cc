@@ -28,6 +28,7 @@ struct Input {
   std::string data;
   std::size_t pos = 0;
   bool complete = false;  // nothing more will come
+  int64_t lines_read = 0;
 };
 
 // Standard input and output. When both are terminals they are one screen, and a read
@@ -35,7 +36,7 @@ struct Input {
 // state, which no write touches, so no line end is ever sent before a read.
 struct Console {
   Output out;  // descriptor 1, from the start of the layer
-  Input in{0, {}, 0, false};
+  Input in{0, {}, 0, false, 0};
   bool one_screen = false;
   bool line_pending = false;  // of the output
 };
@@ -180,6 +181,7 @@ std::string_view read_console_line() {
     con.in.complete = n == 0;
   }
   if (con.one_screen) con.line_pending = false;
+  ++con.in.lines_read;
   return line;
 }
 
@@ -236,6 +238,7 @@ void read_whole_file(int channel, Channel& c) {
   c.in.fd = -1;
   c.in.pos = 0;
   c.in.complete = true;
+  c.in.lines_read = 0;
 }
 
 void open_output_file(int channel, Channel& c, OpenStatus status) {
@@ -306,6 +309,7 @@ void rewind_channel(int channel) {
   if (c.target != Target::file) fail_channel(channel, "REWIND", "a device cannot be rewound");
   if (is_input_channel(channel)) {
     c.in.pos = 0;
+    c.in.lines_read = 0;
     return;
   }
   if (!flush(c.out)) fail_channel(channel, "WRITE", error_text(c.out.error));
@@ -339,13 +343,38 @@ void write_record(int channel, std::string_view record) {
   std::abort();  // a write to a channel never opened
 }
 
-std::string_view read_line(int channel) {
+namespace {
+// The input of a channel that reads: the console's, or its file's.
+Input& input_of(int channel) {
   Channel& c = channel_at(channel);
-  if (c.target == Target::console) return read_console_line();
+  if (c.target == Target::console) return layer.console.in;
   if (c.target != Target::file || !is_input_channel(channel)) std::abort();
+  return c.in;
+}
+}  // namespace
+
+bool read_next_line(int channel, std::string_view& line) {
+  if (channel_at(channel).target == Target::console) {
+    line = read_console_line();
+    return true;
+  }
+  Input& in = input_of(channel);
+  if (!next_line(in.data, in.pos, true, line)) return false;
+  ++in.lines_read;
+  return true;
+}
+
+std::string_view read_line(int channel) {
   std::string_view line;
-  if (!next_line(c.in.data, c.in.pos, true, line)) fail_channel(channel, "READ", "end of file");
+  if (!read_next_line(channel, line)) fail_channel(channel, "READ", "end of file");
   return line;
+}
+
+int64_t lines_read(int channel) { return input_of(channel).lines_read; }
+
+bool only_blank_lines_left(int channel) {
+  const Input& in = input_of(channel);
+  return in.complete && in.data.find_first_not_of(" \t\r\n", in.pos) == std::string::npos;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // what each device does with a record, and the ways a run ends. It is the only code
 // that touches standard input and output, files or the printer; a failure ends the run.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 enum class OpenStatus { none, old_file, new_file };
@@ -25,9 +26,17 @@ void rewind_channel(int channel);
 // character is the control character, in a file the record is followed by CR LF.
 void write_record(int channel, std::string_view record);
 
-// Reads the next line of channel 5 or 4, without its line end. The view stays valid
-// until the next read. The end of the input is a run-time error of the read.
+// Reads the next line of channel 5 or 4 into line, without its line end; false at the end
+// of the input file. The view stays valid until the next read. The end of the console's
+// input is a run-time error of the read.
+bool read_next_line(int channel, std::string_view& line);
+// The same, the end of the input file being a run-time error of the read too.
 std::string_view read_line(int channel);
+// The lines read from channel 5 or 4 since it was opened or rewound: the number of the
+// line read last, counting from 1.
+int64_t lines_read(int channel);
+// True when the rest of the channel's input holds only blanks, tabs and line ends.
+bool only_blank_lines_left(int channel);
 
 [[noreturn]] void stop_normal();
 [[noreturn]] void stop_with_code(int code, std::string_view code_text);

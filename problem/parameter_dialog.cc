@@ -12,6 +12,13 @@ namespace {
 
 bool console_input(const RunChannels& channels) { return channels.in_unit == 5; }
 
+// A file for results on the console holds no plotting increment, so with results elsewhere
+// its restricted-printing answer is read as the plotting increment and its end comes early.
+ValueLabel after_print_increment(std::string_view name, const RunChannels& channels) {
+  if (channels.out_unit == 6) return {name};
+  return {name, "a parameter file written for results on the console, without the plotting-increment line"};
+}
+
 // A prompt shows only when the values are typed; a parameter file holds no prompts.
 void prompt(const RunChannels& channels, const RecordFormat& format) {
   if (console_input(channels)) write_formatted(6, format);
@@ -32,7 +39,7 @@ void read_grid_size(ProblemParameters& p, const RunChannels& channels) {
       parse_format(R"(" Enter the number of grid points", /, " The number must be less than 100  ")");
   for (;;) {
     prompt(channels, p3);
-    read_free_value(channels.in_unit, p.ir);
+    read_free_value(channels.in_unit, p.ir, {"number of grid points"});
     if (p.ir > MAX_GRID_POINTS) {
       if (console_input(channels)) continue;  // typed: asked again without a word
       refuse(channels, "The number of grid points exceeds 100");
@@ -47,7 +54,7 @@ void read_grid_size(ProblemParameters& p, const RunChannels& channels) {
 void read_time_increment(ProblemParameters& p, const RunChannels& channels) {
   for (;;) {
     prompt(channels, "Enter the time increment (delta t)  ");
-    read_free_value(channels.in_unit, p.dt);
+    read_free_value(channels.in_unit, p.dt, {"time increment"});
     if (p.dt > 0.0f) return;
     refuse(channels, "The time increment must be greater than 0");  // time would never reach time_max
   }
@@ -66,11 +73,11 @@ void read_method_code(ProblemParameters& p, const RunChannels& channels) {
   static const RecordFormat p8 = parse_format(
       R"(" 1 = Generalized Crank Nicholson Method", /, " 2 = Characteristic Averaging Mehtod", /)");
   prompt(channels, p8);
-  read_free_value(channels.in_unit, p.method_code);
+  read_free_value(channels.in_unit, p.method_code, {"method code"});
   while (p.method_code < 1 || p.method_code > 2) {
     write_free_text(6, "Method code out of range");
     write_formatted(6, p8);
-    read_free_value(channels.in_unit, p.method_code);
+    read_free_value(channels.in_unit, p.method_code, {"method code"});
   }
 }
 
@@ -78,9 +85,9 @@ void read_gcn_values(ProblemParameters& p, const RunChannels& channels) {
   static const RecordFormat p10 =
       parse_format(R"~(" Enter the Generalized Crank Nicholson Parameter", /, " ( 0 to 1 )", /)~");
   prompt(channels, "Enter the velocity  ");
-  read_free_value(channels.in_unit, p.velocity);
+  read_free_value(channels.in_unit, p.velocity, {"velocity"});
   prompt(channels, p10);
-  read_free_value(channels.in_unit, p.gcn_theta);
+  read_free_value(channels.in_unit, p.gcn_theta, {"weighting parameter"});
   check_gcn_theta(p, channels.out_unit);
 }
 
@@ -90,21 +97,21 @@ void read_grid_values(ProblemParameters& p, const RunChannels& channels) {
   static const RecordFormat p1 = parse_format(R"(" Enter the inlet boundry value ")");
   static const RecordFormat p2 = parse_format(R"(" Enter the intial condition ")");
   prompt(channels, p1);
-  read_free_value(channels.in_unit, p.c_inlet);
+  read_free_value(channels.in_unit, p.c_inlet, {"inlet concentration"});
   prompt(channels, p2);
-  read_free_value(channels.in_unit, p.c_initial);
+  read_free_value(channels.in_unit, p.c_initial, {"initial concentration"});
   read_grid_size(p, channels);
 }
 
 void read_method_values(ProblemParameters& p, const RunChannels& channels) {
   read_time_increment(p, channels);
   prompt(channels, "Enter the finish time (time max)  ");
-  read_free_value(channels.in_unit, p.time_max);
+  read_free_value(channels.in_unit, p.time_max, {"finish time"});
   check_step_count(p);
   prompt(channels, "Enter the reaction rate constant   ");
-  read_free_value(channels.in_unit, p.reaction_rate);
+  read_free_value(channels.in_unit, p.reaction_rate, {"reaction rate constant"});
   prompt(channels, "Enter the dispersion coefficient   ");
-  read_free_value(channels.in_unit, p.dispersion);
+  read_free_value(channels.in_unit, p.dispersion, {"dispersion coefficient"});
   set_grid_quantities(p);
   read_method_code(p, channels);
   if (p.method_code == 1) {
@@ -116,11 +123,11 @@ void read_method_values(ProblemParameters& p, const RunChannels& channels) {
 
 void read_increments(ProblemParameters& p, const RunChannels& channels) {
   prompt(channels, "Enter the time printing increment   ");
-  read_free_value(channels.in_unit, p.print_increment);
+  read_free_value(channels.in_unit, p.print_increment, {"printing increment"});
   // Console output has no plotting increment to read: the parameter file holds none.
   if (channels.out_unit != 6) {
     prompt(channels, "Enter the time plotting increment   ");
-    read_free_value(channels.in_unit, p.plot_increment);
+    read_free_value(channels.in_unit, p.plot_increment, after_print_increment("plotting increment", channels));
   }
   settle_plot_increment(p, channels.out_unit);
 }
@@ -129,7 +136,8 @@ void read_restriction_and_report(ProblemParameters& p, const RunChannels& channe
   static const RecordFormat p13 =
       parse_format(R"(" Do you want me to restrict the spatial ", " printing (y or n)  ")");
   prompt(channels, p13);
-  apply_restriction(p, read_yes(channels.in_unit), channels.out_unit);
+  const bool restricted = read_yes(channels.in_unit, after_print_increment("restricted-printing answer", channels));
+  apply_restriction(p, restricted, channels.out_unit);
   set_peclet_number(p);
   write_parameter_report(p, channels.out_unit);
 }
