@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "io/channel_output.h"
 #include "io/channel_text.h"
 #include "io/printer_spooler.h"
+#include "io/standard_error.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ struct Layer {
   bool started = false;
   bool ending = false;
   bool error_reported = false;
+  bool without_dialog = false;  // messages to standard error, no stop texts
   std::vector<std::string> arguments;
   std::size_t next_argument = 0;
   Console console;
@@ -95,6 +98,16 @@ Channel& channel_at(int channel) {
   return layer.channels[channel];
 }
 
+// The input file's name as a message shows it, and the line read from it last:
+// "run.in, line 8: "; "run.in: " before its first line.
+std::string input_file_place() {
+  const Channel& in = layer.channels[4];
+  if (in.target != Target::file) return {};
+  std::string place = escaped_text(in.name);
+  if (in.in.lines_read > 0) place += ", line " + std::to_string(in.in.lines_read);
+  return place + ": ";
+}
+
 std::string error_text(int error) { return std::strerror(error); }
 
 // The first failure of the run goes to standard error, after the console output it follows.
@@ -104,8 +117,7 @@ void report(std::string_view name, std::string_view operation, std::string_view 
   flush(layer.console.out);
   std::string message = "\r\n";
   message.append(operation).append(" (").append(name).append(")\r\n- ").append(description).append("\r\n");
-  int ignored = 0;
-  write_all(2, message.data(), message.size(), ignored);
+  write_standard_error(message);
 }
 
 void complete_files() {
@@ -130,6 +142,7 @@ void complete_printer() {
 [[noreturn]] void end_run(int status) {
   if (!layer.ending) {
     layer.ending = true;
+    erase_progress_line();
     complete_files();
     complete_printer();
     if (layer.console.line_pending) layer.console.out.pending += "\r\n";
@@ -317,7 +330,30 @@ void rewind_channel(int channel) {
   c.cut_at_next_write = true;
 }
 
+namespace {
+// A message of the run: shown on the console as any record there, or without the dialog
+// as a line on standard error after the input file's place, its control character and
+// trailing blanks dropped; an empty record is no message.
+void write_message(std::string_view record) {
+  start_layer();
+  if (!layer.without_dialog) {
+    append_device_record(layer.console.out.pending, layer.console.line_pending, record);
+    keep_up(layer.console.out, "CON");
+    return;
+  }
+  std::string_view text = record.empty() ? record : record.substr(1);
+  const auto last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return;
+  text = text.substr(0, last + 1);
+  write_standard_error(input_file_place() + escaped_text(text) + "\n");
+}
+}  // namespace
+
 void write_record(int channel, std::string_view record) {
+  if (channel == 7) {
+    write_message(record);
+    return;
+  }
   Channel& c = channel_at(channel);
   switch (c.target) {
     case Target::console:
@@ -353,6 +389,19 @@ Input& input_of(int channel) {
 }
 }  // namespace
 
+
+void start_run_without_dialog() {
+  start_layer();
+  layer.without_dialog = true;
+}
+
+void write_warning(std::string_view text) {
+  if (!layer.without_dialog) return;
+  const Channel& in = layer.channels[4];
+  const std::string file = in.target == Target::file ? escaped_text(in.name) + ", " : "";
+  write_standard_error(file + std::string(text) + "\n");
+}
+
 bool read_next_line(int channel, std::string_view& line) {
   if (channel_at(channel).target == Target::console) {
     line = read_console_line();
@@ -372,16 +421,21 @@ std::string_view read_line(int channel) {
 
 int64_t lines_read(int channel) { return input_of(channel).lines_read; }
 
-bool only_blank_lines_left(int channel) {
+int64_t next_filled_line(int channel) {
   const Input& in = input_of(channel);
-  return in.complete && in.data.find_first_not_of(" \t\r\n", in.pos) == std::string::npos;
+  const std::size_t filled = in.data.find_first_not_of(" \t\r\n", in.pos);
+  if (filled == std::string::npos) return in.complete ? 0 : in.lines_read + 1;
+  const auto* start = in.data.data() + in.pos;
+  return in.lines_read + 1 + std::count(start, in.data.data() + filled, '\n');
 }
 
 namespace {
 // The stop texts go straight to standard output, after the console output before them,
-// and leave the console's line state as it was.
+// and leave the console's line state as it was. A run without the dialog ends by its
+// status alone.
 [[noreturn]] void stop_with_text(std::string_view text, int status) {
   start_layer();
+  if (layer.without_dialog) end_run(status);
   Console& con = layer.console;
   if (con.line_pending) con.out.pending += "\r\n";
   con.out.pending.append(text).append("\r\n");

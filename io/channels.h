@@ -24,6 +24,9 @@ void rewind_channel(int channel);
 
 // Writes one record, without its line end, to channel 6, 8 or 9: on a device its first
 // character is the control character, in a file the record is followed by CR LF.
+// Channel 7 carries the run's messages to its user (a value refused or asked again, a
+// warning): it needs no open and is the console, as channel 6 is; in a run without the
+// dialog each of its records is a line on standard error (start_run_without_dialog).
 void write_record(int channel, std::string_view record);
 
 // Reads the next line of channel 5 or 4 into line, without its line end; false at the end
@@ -35,8 +38,18 @@ std::string_view read_line(int channel);
 // The lines read from channel 5 or 4 since it was opened or rewound: the number of the
 // line read last, counting from 1.
 int64_t lines_read(int channel);
-// True when the rest of the channel's input holds only blanks, tabs and line ends.
-bool only_blank_lines_left(int channel);
+// The number of the next line of the channel's input that holds more than blanks, tabs
+// and line ends; 0 when the rest of the input file holds no more.
+int64_t next_filled_line(int channel);
+
+// A run without the dialog (the batch runner): the console carries the results alone.
+// Each record of channel 7 is a line on standard error, after the input file's name and
+// the line read from it last ("run.in, line 8: Method code out of range"); the stop texts
+// are not written, the exit status alone tells how the run ended; warnings are shown.
+void start_run_without_dialog();
+// A remark on the input file that only a run without the dialog makes, as a line on
+// standard error after the file's name: "run.in, " + text. The dialog's console shows none.
+void write_warning(std::string_view text);
 
 [[noreturn]] void stop_normal();
 [[noreturn]] void stop_with_code(int code, std::string_view code_text);

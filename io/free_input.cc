@@ -174,23 +174,38 @@ FreeValue parse_free_real(std::string_view line) {
 
 namespace {
 
-// "line 7 (dispersion coefficient): what", the line being the one read last or, at the end
-// of the file, the one where the value was due. When the input file's last value fails,
+// "line 7 (dispersion coefficient)": the line read last or, at the end of the file, the
+// one where the value was due.
+std::string place_of(const ValueLabel& label, int64_t line) {
+  std::string place = "line " + std::to_string(line);
+  if (!label.name.empty()) place.append(" (").append(label.name).append(")");
+  return place;
+}
+
+// A failed read: its place and what went wrong; when the input file's last value fails,
 // the label's likely cause follows.
-std::string described(int channel, const ValueLabel& label, std::string_view what, int64_t line) {
-  std::string text = "line " + std::to_string(line);
-  if (!label.name.empty()) text.append(" (").append(label.name).append(")");
-  text.append(": ").append(what);
-  if (channel == 4 && !label.likely_cause.empty() && only_blank_lines_left(channel))
-    text.append("; likely cause: ").append(label.likely_cause);
-  return text;
+[[noreturn]] void fail_read(int channel, const ValueLabel& label, std::string_view what, int64_t line) {
+  std::string description = place_of(label, line) + ": " + std::string(what);
+  if (channel == 4 && !label.likely_cause.empty() && next_filled_line(channel) == 0)
+    description.append("; likely cause: ").append(label.likely_cause);
+  fail_channel(channel, "READ", description);
+}
+
+// "0,05" is read as 0, as the reading rules say; written for a decimal comma, it is
+// almost certainly not what was meant.
+void warn_of_decimal_comma(int channel, const ValueLabel& label, std::string_view line, std::string_view value) {
+  const std::size_t start = static_cast<std::size_t>(value.data() - line.data());
+  std::size_t end = start + value.size();
+  if (end + 1 >= line.size() || line[end] != ',' || !is_digit(line[end + 1])) return;
+  for (++end; end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '/';) ++end;
+  write_warning(place_of(label, lines_read(channel)) + ": " + quoted_text(line.substr(start, end - start)) +
+                " is read as " + escaped_text(value) + ", the comma ending the value");
 }
 
 // The next line of the channel; the end of the input file ends the run.
 std::string_view next_line_for(int channel, const ValueLabel& label) {
   std::string_view line;
-  if (!read_next_line(channel, line))
-    fail_channel(channel, "READ", described(channel, label, "end of file", lines_read(channel) + 1));
+  if (!read_next_line(channel, line)) fail_read(channel, label, "end of file", lines_read(channel) + 1);
   return line;
 }
 
@@ -200,9 +215,9 @@ FreeValue read_until_value(int channel, bool integer, const ValueLabel& label) {
     const std::string_view line = next_line_for(channel, label);
     const FreeValue v = integer ? parse_free_integer(line) : parse_free_real(line);
     if (v.outcome == Outcome::error) {
-      const std::string what = quoted_text(v.text) + " " + std::string(v.error);
-      fail_channel(channel, "READ", described(channel, label, what, lines_read(channel)));
+      fail_read(channel, label, quoted_text(v.text) + " " + std::string(v.error), lines_read(channel));
     }
+    if (v.outcome == Outcome::value) warn_of_decimal_comma(channel, label, line, v.text);
     if (v.outcome != Outcome::blank) return v;
   }
 }

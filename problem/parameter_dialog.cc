@@ -1,5 +1,6 @@
 #include "problem/parameter_dialog.h"
 
+#include <string>
 #include <string_view>
 
 #include "io/channels.h"
@@ -30,7 +31,7 @@ void prompt(const RunChannels& channels, std::string_view text) {
 // A refused value: typed, its prompt comes again (the caller reads once more); from a
 // parameter file, no later line can mend it and the run ends.
 void refuse(const RunChannels& channels, std::string_view message) {
-  write_free_text(6, message);
+  write_free_text(7, message);
   if (!console_input(channels)) stop_refused();
 }
 
@@ -63,7 +64,7 @@ void read_time_increment(ProblemParameters& p, const RunChannels& channels) {
 // The step counter is a 32-bit integer; a run whose last step it cannot count is refused.
 void check_step_count(const ProblemParameters& p) {
   if (static_cast<double>(p.time_max) / static_cast<double>(p.dt) > 2147483647.0) {
-    write_free_text(6, "The run needs more than 2147483647 time steps");
+    write_free_text(7, "The run needs more than 2147483647 time steps");
     stop_refused();
   }
 }
@@ -75,8 +76,8 @@ void read_method_code(ProblemParameters& p, const RunChannels& channels) {
   prompt(channels, p8);
   read_free_value(channels.in_unit, p.method_code, {"method code"});
   while (p.method_code < 1 || p.method_code > 2) {
-    write_free_text(6, "Method code out of range");
-    write_formatted(6, p8);
+    write_free_text(7, "Method code out of range");
+    write_formatted(7, p8);
     read_free_value(channels.in_unit, p.method_code, {"method code"});
   }
 }
@@ -130,6 +131,18 @@ void read_increments(ProblemParameters& p, const RunChannels& channels) {
     read_free_value(channels.in_unit, p.plot_increment, after_print_increment("plotting increment", channels));
   }
   settle_plot_increment(p, channels.out_unit);
+}
+
+void warn_of_unread_lines(const RunChannels& channels) {
+  if (channels.in_unit != 4) return;
+  const int64_t unread = next_filled_line(4);
+  if (unread == 0) return;
+  std::string warning = "line " + std::to_string(unread) + ": not read, nor any line after it";
+  if (channels.out_unit == 6) {
+    warning += "; likely cause: a parameter file written for results in a file or on the printer, "
+               "its plotting increment read as the restricted-printing answer";
+  }
+  write_warning(warning);
 }
 
 void read_restriction_and_report(ProblemParameters& p, const RunChannels& channels) {

@@ -25,8 +25,13 @@ void run_program(int argc, char** argv) {
   open_channel(5, "con", OpenStatus::none);
   open_channel(6, "con", OpenStatus::none);
 
-  select_channels(channels.in_unit, channels.out_unit);
+  RunChannels selected;
+  select_channels(selected.in_unit, selected.out_unit);
+  run_on_channels(selected);
+}
 
+void run_on_channels(const RunChannels& opened) {
+  channels = opened;
   read_grid_values(parameters, channels);
   init_profile(solver, parameters);  // as soon as ir is accepted: level 1 is what step 1 reads
   read_method_values(parameters, channels);
@@ -36,6 +41,7 @@ void run_program(int argc, char** argv) {
 
   read_increments(parameters, channels);
   read_restriction_and_report(parameters, channels);
+  warn_of_unread_lines(channels);
 
   setup_scheme(solver, parameters);
   run_time_loop(loop, schedule, solver, parameters, channels);
