@@ -4,17 +4,28 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <string>
 
 #include "io/channel_output.h"
 
+// Nothing here allocates: a progress line is drawn from inside the time loop.
 namespace {
 
 std::size_t drawn_width = 0;  // columns of the progress line now shown, 0 for none
 
-void write_ignoring_failure(const std::string& bytes) {
+void write_ignoring_failure(std::string_view bytes) {
   int ignored = 0;
   write_all(2, bytes.data(), bytes.size(), ignored);
+}
+
+// n copies of c, a piece at a time.
+void write_repeated(char c, std::size_t n) {
+  char piece[128];
+  for (char& p : piece) p = c;
+  while (n > 0) {
+    const std::size_t k = n < sizeof piece ? n : sizeof piece;
+    write_ignoring_failure(std::string_view(piece, k));
+    n -= k;
+  }
 }
 
 // The columns a line may take without wrapping: one less than the terminal's width.
@@ -28,24 +39,25 @@ std::size_t usable_width() {
 
 void write_standard_error(std::string_view text) {
   erase_progress_line();
-  write_ignoring_failure(std::string(text));
+  write_ignoring_failure(text);
 }
 
 void draw_progress_line(std::string_view text) {
   const std::string_view shown = text.substr(0, usable_width());
-  std::string bytes = "\r";
-  bytes.append(shown);
+  write_ignoring_failure("\r");
+  write_ignoring_failure(shown);
   // Blanks over what is left of a longer line drawn before, then back to the line's end.
   if (drawn_width > shown.size()) {
-    bytes.append(drawn_width - shown.size(), ' ');
-    bytes.append(drawn_width - shown.size(), '\b');
+    write_repeated(' ', drawn_width - shown.size());
+    write_repeated('\b', drawn_width - shown.size());
   }
   drawn_width = shown.size();
-  write_ignoring_failure(bytes);
 }
 
 void erase_progress_line() {
   if (drawn_width == 0) return;
-  write_ignoring_failure("\r" + std::string(drawn_width, ' ') + "\r");
+  write_ignoring_failure("\r");
+  write_repeated(' ', drawn_width);
+  write_ignoring_failure("\r");
   drawn_width = 0;
 }

@@ -6,6 +6,7 @@
 #include "problem/parameter_dialog.h"
 #include "problem/parameters.h"
 #include "run/channel_dialog.h"
+#include "run/progress.h"
 #include "run/time_loop.h"
 #include "solver/profile_store.h"
 #include "solver/solver_state.h"
@@ -18,6 +19,7 @@ ProblemParameters parameters;
 SolverState solver;
 TimeLoopState loop;
 PrintSchedule schedule;
+RunProgress progress;
 }  // namespace
 
 void run_program(int argc, char** argv) {
@@ -30,7 +32,7 @@ void run_program(int argc, char** argv) {
   run_on_channels(selected);
 }
 
-void run_on_channels(const RunChannels& opened) {
+void run_on_channels(const RunChannels& opened, ProgressMode progress_mode, std::string_view label) {
   channels = opened;
   read_grid_values(parameters, channels);
   init_profile(solver, parameters);  // as soon as ir is accepted: level 1 is what step 1 reads
@@ -44,7 +46,8 @@ void run_on_channels(const RunChannels& opened) {
   warn_of_unread_lines(channels);
 
   setup_scheme(solver, parameters);
-  run_time_loop(loop, schedule, solver, parameters, channels);
+  start_progress(progress, progress_mode, label, parameters);
+  run_time_loop(loop, schedule, solver, parameters, channels, progress);
   finish_printing(schedule, loop, solver, parameters, channels);
   stop_normal();
 }
