@@ -227,7 +227,7 @@ RunResult run_on_terminal(const ChildPlan& plan, const RunOptions& options) {
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
     dup2(slave, 1);
-    dup2(err[1], 2);
+    dup2(options.stderr_terminal ? slave : err[1], 2);
     exec_child(plan, options);
   }
   close(err[1]);
@@ -292,6 +292,7 @@ RunResult run_binary(const std::string& path, const RunOptions& options) {
 }
 
 RunResult run_ade1d(const RunOptions& options) { return run_binary(ADE1D_BINARY, options); }
+RunResult run_ade1d_run(const RunOptions& options) { return run_binary(ADE1D_RUN_BINARY, options); }
 
 namespace {
 // The directories made for the tests go when the test program ends.

@@ -76,6 +76,19 @@ TEST(ReadErrors, ADamagedParameterFileNamesTheLineTheValueAndTheText) {
   }
 }
 
+TEST(ReadErrors, TheBatchRunnerNamesThemAlikeAndWritesNoOutputFile) {
+  for (const Damaged& d : DAMAGED) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/params.in", d.parameters);
+    const RunResult run = run_ade1d_run({.args = {"params.in"}, .cwd = dir});
+    // After any messages of the lines before it (a retried method code).
+    const std::string error = "\r\nREAD (params.in)\r\n- " + d.description + "\r\n";
+    EXPECT_TRUE(ends_with(run.err, error)) << d.what << "\n" << run.err;
+    EXPECT_EQ(run.status, 1) << d.what;
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"params.in"}) << d.what;
+  }
+}
+
 // Typed values count the lines of standard input, the dialog's answers among them.
 TEST(ReadErrors, ATypedValueNamesTheLineOfTheConsoleInput) {
   const RunResult run = run_ade1d({.input = "y\ny\n1\n0\nabc\n"});

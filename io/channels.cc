@@ -229,13 +229,13 @@ int open_without_waiting(const std::string& name, int flags) {
 }
 
 // The system reads a name only up to a NUL byte, so such a name would open another file.
-void refuse_nul_name(int channel, const Channel& c) {
-  if (c.name.find('\0') != std::string::npos) fail_channel(channel, "OPEN", "a file name cannot hold a NUL byte");
+void refuse_nul_name(int channel, const std::string& path) {
+  if (path.find('\0') != std::string::npos) fail_channel(channel, "OPEN", "a file name cannot hold a NUL byte");
 }
 
-void read_whole_file(int channel, Channel& c) {
-  refuse_nul_name(channel, c);
-  c.in.fd = open_without_waiting(c.name, O_RDONLY | O_CLOEXEC);
+void read_whole_file(int channel, Channel& c, const std::string& path) {
+  refuse_nul_name(channel, path);
+  c.in.fd = open_without_waiting(path, O_RDONLY | O_CLOEXEC);
   if (c.in.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   for (;;) {
     char buffer[READ_SIZE];
@@ -254,12 +254,12 @@ void read_whole_file(int channel, Channel& c) {
   c.in.lines_read = 0;
 }
 
-void open_output_file(int channel, Channel& c, OpenStatus status) {
-  refuse_nul_name(channel, c);
+void open_output_file(int channel, Channel& c, const std::string& path, OpenStatus status) {
+  refuse_nul_name(channel, path);
   int flags = O_WRONLY | O_CLOEXEC;
   if (status == OpenStatus::new_file) flags |= O_CREAT | O_EXCL;
   if (status == OpenStatus::none) flags |= O_CREAT;
-  c.out.fd = open_without_waiting(c.name, flags);
+  c.out.fd = open_without_waiting(path, flags);
   if (c.out.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   struct stat info {};
   c.regular = fstat(c.out.fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -293,13 +293,19 @@ void open_channel(int channel, std::string_view name, OpenStatus status) {
     case Device::none:
       break;
   }
-  c.name = chosen;
+  open_file_channel(channel, chosen, chosen, status);
+}
+
+void open_file_channel(int channel, std::string_view path, std::string_view shown_name, OpenStatus status) {
+  start_layer();
+  Channel& c = channel_at(channel);
+  c.name = std::string(shown_name);
   c.target = Target::file;
   c.cut_at_next_write = false;
   if (is_input_channel(channel)) {
-    read_whole_file(channel, c);
+    read_whole_file(channel, c, std::string(path));
   } else {
-    open_output_file(channel, c, status);
+    open_output_file(channel, c, std::string(path), status);
   }
 }
 
@@ -394,6 +400,8 @@ void start_run_without_dialog() {
   start_layer();
   layer.without_dialog = true;
 }
+
+bool run_has_dialog() { return !layer.without_dialog; }
 
 void write_warning(std::string_view text) {
   if (!layer.without_dialog) return;

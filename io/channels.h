@@ -15,6 +15,10 @@ void set_command_line(int argc, char** argv);
 // holding a NUL byte names no file: its open is a run-time error, and nothing is created.
 void open_channel(int channel, std::string_view name, OpenStatus status);
 
+// Connects channel to the file at path, taken as it stands (no blanks removed, no device
+// names): a file named on a command line. Messages and run-time errors name it shown_name.
+void open_file_channel(int channel, std::string_view path, std::string_view shown_name, OpenStatus status);
+
 // True for the name of a file on an open channel, of an existing file, or of a device.
 // Never fails; false for an empty name and for a file name holding a NUL byte.
 bool file_exists(std::string_view name);
@@ -47,6 +51,8 @@ int64_t next_filled_line(int channel);
 // the line read from it last ("run.in, line 8: Method code out of range"); the stop texts
 // are not written, the exit status alone tells how the run ended; warnings are shown.
 void start_run_without_dialog();
+// False in a run without the dialog: no one reads a menu offered for the next answer.
+bool run_has_dialog();
 // A remark on the input file that only a run without the dialog makes, as a line on
 // standard error after the file's name: "run.in, " + text. The dialog's console shows none.
 void write_warning(std::string_view text);

@@ -69,7 +69,8 @@ void check_step_count(const ProblemParameters& p) {
   }
 }
 
-// The menu follows a wrong code on file input too, so the console shows what was expected.
+// The menu follows a wrong code on file input too, so the console shows what was expected;
+// a run without the dialog names the line of the wrong code, and offers no menu.
 void read_method_code(ProblemParameters& p, const RunChannels& channels) {
   static const RecordFormat p8 = parse_format(
       R"(" 1 = Generalized Crank Nicholson Method", /, " 2 = Characteristic Averaging Mehtod", /)");
@@ -77,7 +78,7 @@ void read_method_code(ProblemParameters& p, const RunChannels& channels) {
   read_free_value(channels.in_unit, p.method_code, {"method code"});
   while (p.method_code < 1 || p.method_code > 2) {
     write_free_text(7, "Method code out of range");
-    write_formatted(7, p8);
+    if (run_has_dialog()) write_formatted(7, p8);
     read_free_value(channels.in_unit, p.method_code, {"method code"});
   }
 }

@@ -75,11 +75,15 @@ void set_progress_text(std::string& text, std::string_view label, int64_t step, 
   text += " (";
   append_number(text, total > 0 ? step * 100 / total : 0);
   text += "%), ";
+  append_times(text, step, total, elapsed_seconds);
+}
+
+void append_times(std::string& text, int64_t done, int64_t total, double elapsed_seconds) {
   append_clock(text, elapsed_seconds);
   text += " elapsed";
-  if (step > 0 && step < total) {
+  if (done > 0 && done < total) {
     text += ", ";
-    append_clock(text, elapsed_seconds * static_cast<double>(total - step) / static_cast<double>(step));
+    append_clock(text, elapsed_seconds * static_cast<double>(total - done) / static_cast<double>(done));
     text += " left";
   }
 }

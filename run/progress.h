@@ -39,6 +39,11 @@ void start_progress(RunProgress& progress, ProgressMode mode, std::string_view l
 // sets the next look. Allocates nothing.
 void look_at_progress(RunProgress& progress, int32_t step_count);
 
+// Appends "0:12 elapsed, 0:28 left" for done of total after elapsed seconds, the time left
+// only while 0 < done < total; times as m:ss, or h:mm:ss from an hour on. Allocates
+// nothing within text's capacity.
+void append_times(std::string& text, int64_t done, int64_t total, double elapsed_seconds);
+
 // Sets text to the progress text: "run.in: step 1200 of 4000 (30%), 0:12 elapsed, 0:28 left";
 // the time left is missing before the first step and after the last. Within text's
 // capacity when it holds the label and 100 more characters, it allocates nothing.
