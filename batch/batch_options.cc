@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "io/channel_text.h"
+
 const char* const BATCH_USAGE =
     "usage: ade1d-run [OPTION]... RUN.in...\n"
     "Runs ade1d on each input parameter file without the dialog, its results as ade1d\n"
@@ -76,7 +78,7 @@ bool parse_one(char** argv, int argc, int& i, BatchOptions& o, std::string& erro
       return false;
     }
   } else {
-    error = "unknown option " + std::string(a);
+    error = "unknown option " + escaped_text(a);  // one line, whatever the argument holds
     return false;
   }
   return true;

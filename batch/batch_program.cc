@@ -6,6 +6,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
+#include "batch/names_list.h"
 #include "batch/output_name.h"
 #include "cli/command_line.h"
 #include "cli/program_files.h"
@@ -15,23 +16,13 @@
 namespace {
 
 constexpr int USAGE_ERROR = 2;
+// Parameter files one command runs at most: every output is compared with every input
+// and every other output, so the checks grow with the square of the count.
+constexpr std::size_t MAX_RUNS = 10000;
 
 int refuse_usage(const std::string& message) {
   write_standard_error("ade1d-run: " + message + "\n" + BATCH_USAGE);
   return USAGE_ERROR;
-}
-
-// The names of a list, one a line (a CR before the LF dropped, as in every input of the
-// runs); empty lines are passed over. A name is kept byte for byte, a NUL byte too: such a
-// name names no file, and its run finds no parameter file.
-std::vector<std::string> names_of(std::string_view list) {
-  std::vector<std::string> names;
-  std::size_t pos = 0;
-  std::string_view line;
-  while (next_line(list, pos, true, line)) {
-    if (!line.empty()) names.emplace_back(line);
-  }
-  return names;
 }
 
 // The parameter files of the command line, then those of the list; false after a message.
@@ -41,7 +32,7 @@ bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& fil
     std::string list, error;
     const std::string name = o.names_file == "-" ? "/dev/stdin" : o.names_file;
     if (!read_input_file(name, list, error)) {
-      status = refuse_usage("--files-from " + error);
+      status = refuse_usage(escaped_text("--files-from " + error));
       return false;
     }
     const std::vector<std::string> named = names_of(list);
@@ -49,6 +40,10 @@ bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& fil
   }
   if (files.empty()) {
     status = refuse_usage("no parameter file given");
+    return false;
+  }
+  if (files.size() > MAX_RUNS) {
+    status = refuse_usage("more than " + std::to_string(MAX_RUNS) + " parameter files given");
     return false;
   }
   if (!o.output_file.empty() && files.size() > 1) {

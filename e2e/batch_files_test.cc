@@ -139,6 +139,9 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
   const std::string dir = make_temp_dir();
   write_file(dir + "/a.in", GOOD);
   write_file(dir + "/a.out", "");
+  std::string many;
+  for (int i = 0; i <= 10000; ++i) many += "x" + std::to_string(i) + ".in\n";
+  write_file(dir + "/many.list", many);
   const struct {
     Names args;
     const char* message;
@@ -155,6 +158,8 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
       {{"--force", "a.out"}, "a.out: would overwrite the input file a.out"},
       {{"--force", "a.in", "a.dat"}, "a.out: is also the output a.out"},
       {{"--files-from", "none.list"}, "--files-from none.list: cannot be read: No such file or directory"},
+      {{"--files-from", "many.list"}, "more than 10000 parameter files given"},
+      {{"-\x1b[2J"}, "unknown option -\\x1b[2J"},
   };
   for (const auto& c : cases) {
     const RunResult r = batch_in(dir, c.args);
@@ -162,7 +167,7 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
     EXPECT_EQ(r.err.substr(r.err.find('\n') + 1, USAGE_HEAD.size()), USAGE_HEAD) << c.message;
     EXPECT_EQ(r.status, 2) << c.message;
   }
-  EXPECT_EQ(files_in(dir), (Names{"a.in", "a.out"}));  // nothing ran
+  EXPECT_EQ(files_in(dir), (Names{"a.in", "a.out", "many.list"}));  // nothing ran
 
   const RunResult help = batch_in(dir, {"--help", "--frobnicate"});
   EXPECT_EQ(help.out.substr(0, USAGE_HEAD.size()), USAGE_HEAD);
