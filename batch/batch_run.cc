@@ -24,7 +24,8 @@ void make_run(const RunPlan& plan) {
       break;
     case Destination::file:
       open_file_channel(8, plan.output_path, plan.output_name,
-                        plan.create_output ? OpenStatus::new_file : OpenStatus::old_file);
+                        plan.output_opening == OutputOpening::created ? OpenStatus::new_file : OpenStatus::old_file);
+      if (plan.output_opening == OutputOpening::existing_cut) rewind_channel(8);
       channels.out_unit = 8;
       break;
   }

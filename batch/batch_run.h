@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/batch_options.h"
+#include "batch/staged_output.h"
 #include "run/progress.h"
 
 struct RunPlan {
@@ -11,7 +12,7 @@ struct RunPlan {
   Destination destination = Destination::file;
   std::string output_path;  // a file destination: where the records are written
   std::string output_name;  // ... and the name its messages show
-  bool create_output = false;  // the run creates output_path (else it opens an existing one)
+  OutputOpening output_opening = OutputOpening::created;
   ProgressMode progress = ProgressMode::none;
 };
 

@@ -157,7 +157,7 @@ void prepare(const Batch& b, Job& job) {
   }
   job.output = plan_output(plan.output_name, b.options->force);
   plan.output_path = job.output.write_path;
-  plan.create_output = job.output.create;
+  plan.output_opening = job.output.opening;
 }
 
 void start(Batch& b, Job& job) {

@@ -39,10 +39,13 @@ std::string make_temporary_beside(const std::string& path, mode_t mode) {
 }  // namespace
 
 OutputPlan plan_output(const std::string& target, bool replace) {
-  OutputPlan plan{target, target, target, false, false, replace};
+  OutputPlan plan{target, target, target, OutputOpening::created, false, replace};
   struct stat info {};
   const bool present = stat(target.c_str(), &info) == 0;
-  if (present && !S_ISREG(info.st_mode)) return plan;  // a device or pipe takes the records as they come
+  if (present && !S_ISREG(info.st_mode)) {
+    plan.opening = OutputOpening::existing;
+    return plan;
+  }
   if (present) {
     // Through a link the file it names is replaced, so the link keeps pointing to the results.
     if (char* real = realpath(target.c_str(), nullptr)) {
@@ -52,10 +55,11 @@ OutputPlan plan_output(const std::string& target, bool replace) {
   }
   const std::string temporary = make_temporary_beside(plan.final_path, present ? info.st_mode & 07777 : created_mode());
   if (temporary.empty()) {
-    plan.create = true;
+    plan.opening = present ? OutputOpening::existing_cut : OutputOpening::created;
     return plan;
   }
   plan.write_path = temporary;
+  plan.opening = OutputOpening::existing;
   plan.staged = true;
   return plan;
 }

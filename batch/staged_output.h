@@ -4,18 +4,26 @@
 #pragma once
 #include <string>
 
+// How the run opens the file it writes.
+enum class OutputOpening {
+  existing,      // a staged temporary, or a device or pipe that takes the records as they come
+  existing_cut,  // a regular file written in place: cut at the first record, as ade1d does it
+  created,       // a new file, made by the run's open, which reports why it cannot be
+};
+
 struct OutputPlan {
   std::string target;      // the file named
   std::string write_path;  // where the run writes its records
   std::string final_path;  // staged: the file the temporary replaces (a link's target)
+  OutputOpening opening = OutputOpening::created;
   bool staged = false;     // write_path is a temporary beside final_path
-  bool create = false;     // the run creates write_path itself (it could not be staged; its open says why)
   bool replace = false;    // an existing file may be replaced (--force)
 };
 
 // The plan for target. A file to replace (replace set) keeps its permissions; through a
 // symbolic link, the file it points to is replaced. An existing target that is not a
-// regular file (a device, a named pipe) is written in place, as ade1d writes it.
+// regular file (a device, a named pipe) is written in place, as ade1d writes it, and so is
+// a file to replace in a folder where no temporary can be made.
 OutputPlan plan_output(const std::string& target, bool replace);
 
 // Status 0 when the staged file is now the target (or nothing was staged); 20 when the

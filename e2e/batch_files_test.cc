@@ -114,6 +114,39 @@ TEST(BatchFiles, ThroughALinkTheFileItNamesIsReplacedAndADeviceWrittenInPlace) {
   EXPECT_EQ(full.err, "\r\nWRITE (/dev/full)\r\n- No space left on device\r\n");
 }
 
+// Where no temporary can be made beside the output (its name is as long as a name may be),
+// the run writes the file itself, as ade1d does: a new one made, an old one cut at the first
+// record. A folder that does not exist, or a folder as the output, is the run's OPEN error.
+TEST(BatchFiles, OutputsThatCannotBeStaged) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/params.in", GOOD);
+  mkdir((dir + "/a_folder").c_str(), 0755);
+  const std::string longest(250, 'o');
+  EXPECT_EQ(batch_in(dir, {"params.in", "-o", longest}).status, 0);
+  EXPECT_EQ(read_file(dir + "/" + longest), good_records());
+  write_file(dir + "/" + longest, std::string(100000, 'x'));
+  EXPECT_EQ(batch_in(dir, {"--force", "params.in", "-o", longest}).status, 0);
+  EXPECT_EQ(read_file(dir + "/" + longest), good_records());
+
+  const RunResult missing = batch_in(dir, {"params.in", "-o", "no_such_dir/out.txt"});
+  EXPECT_EQ(missing.err, "\r\nOPEN (no_such_dir/out.txt)\r\n- No such file or directory\r\n");
+  EXPECT_EQ(missing.status, 1);
+  const RunResult folder = batch_in(dir, {"--force", "params.in", "-o", "a_folder"});
+  EXPECT_EQ(folder.err, "\r\nOPEN (a_folder)\r\n- Is a directory\r\n");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(files_in(dir), (Names{"a_folder", longest, "params.in"}));
+}
+
+// Names on the command line are files as they stand: "con.in" is no console here.
+TEST(BatchFiles, NamesAreFilesAsTheyStand) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/con.in", GOOD);
+  write_file(dir + "/ prn.in ", GOOD);
+  EXPECT_EQ(batch_in(dir, {"con.in", " prn.in "}).status, 0);
+  EXPECT_EQ(read_file(dir + "/con.out"), good_records());
+  EXPECT_EQ(read_file(dir + "/ prn.out"), good_records());
+}
+
 // A name in a list can hold a NUL byte, which no name on the command line can: it names
 // no file, not even the one the part before the NUL names.
 TEST(BatchFiles, NamesFromAListOneHoldingANulByte) {

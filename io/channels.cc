@@ -395,7 +395,6 @@ Input& input_of(int channel) {
 }
 }  // namespace
 
-
 void start_run_without_dialog() {
   start_layer();
   layer.without_dialog = true;
