@@ -246,6 +246,19 @@ TEST(BatchFiles, SeveralAtATimeShowTheSameBytesInTheSameOrder) {
   }
 }
 
+// Started without standard error or output, no file a run writes takes their numbers.
+TEST(BatchFiles, StandardDescriptorsClosedAtTheStart) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/a.in", GOOD);
+  write_file(dir + "/b.in", GOOD);
+  const std::string script = "\"$0\" -j 2 a.in missing.in b.in >&- 2>&-; echo status $?";
+  const RunResult r = run_binary("/bin/sh", {.args = {"-c", script, ADE1D_RUN_BINARY}, .cwd = dir});
+  EXPECT_EQ(r.out, "status 10\n");
+  EXPECT_EQ(read_file(dir + "/a.out"), good_records());
+  EXPECT_EQ(read_file(dir + "/b.out"), good_records());
+  EXPECT_EQ(files_in(dir), (Names{"a.in", "a.out", "b.in", "b.out"}));
+}
+
 // A batch ended by a signal ends its runs and leaves none of their staged files behind.
 TEST(BatchFiles, EndedByASignalItLeavesNoStagedFile) {
   const std::string dir = make_temp_dir();

@@ -79,11 +79,15 @@ TEST(PrinterSearch, PassesOverEmptyPathEntriesAndNeverTheWorkingFolder) {
       {.input = to_printer, .cwd = r.dir, .env = {{"PATH", ""}}},
       {.input = to_printer, .cwd = r.dir, .env = {{"PATH", "::"}}},
   };
+  const std::string no_spooler = "\r\nOPEN (PRN)\r\n- the print spooler lpr cannot be started: No such file or directory\r\n";
   for (const RunOptions& options : no_folder) {
     const RunResult run = run_ade1d(options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "\r\nOPEN (PRN)\r\n- the print spooler lpr cannot be started: No such file or directory\r\n");
+    EXPECT_EQ(run.err, no_spooler);
   }
+  const RunResult batch = run_ade1d_run({.args = {"--printer", "params.in"}, .cwd = r.dir, .env = {{"PATH", ""}}});
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.err, no_spooler);
   // Empty entries before and around the folder that holds one: that one prints.
   const std::string printed = r.dir + "/printed";
   const std::string path = ":" + path_with_first(fake_lpr_path_dir(printed)).second + "::";
