@@ -5,10 +5,12 @@
 #       time (the first and the final block only): the cost of the time loop itself;
 #   (b) 20,000 steps at ir = 100 with a block after every step (500,000 records of output):
 #       the cost of the profile blocks.
-# Usage: bench/run_bench.sh path/to/ade1d
+# Given ade1d-run too, the same runs again without the dialog, whose records must be the same.
+# Usage: bench/run_bench.sh path/to/ade1d [path/to/ade1d-run]
 set -euo pipefail
 
-binary=$(realpath "${1:?usage: $0 path/to/ade1d}")
+binary=$(realpath "${1:?usage: $0 path/to/ade1d [path/to/ade1d-run]}")
+batch=${2:+$(realpath "$2")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -47,6 +49,16 @@ cat > blocks.in <<'IN'
 n
 IN
 
+report() {
+  local label=$1 steps=$2 start=$3 end=$4 out=$5
+  awk -v name="$label" -v steps="$steps" -v s="$start" -v e="$end" -v lines="$(wc -l < "$out")" \
+      -v bytes="$(wc -c < "$out")" 'BEGIN {
+        t = e - s
+        printf "%-17s %8d steps  %7.3f s  %8.1f ns/step  %8.2f ns/point-step  output %d lines, %d bytes\n",
+               name, steps, t, t * 1e9 / steps, t * 1e9 / steps / 100, lines, bytes
+      }'
+}
+
 # One run: channel dialog answers for file input and a new output file.
 run_case() {
   local name=$1 steps=$2
@@ -62,13 +74,23 @@ run_case() {
     tail -5 "$name.console" >&2
     exit 1
   fi
-  awk -v name="$name" -v steps="$steps" -v s="$start" -v e="$end" -v lines="$(wc -l < "$name.out")" \
-      -v bytes="$(wc -c < "$name.out")" 'BEGIN {
-        t = e - s
-        printf "%-7s %8d steps  %7.3f s  %8.1f ns/step  %8.2f ns/point-step  output %d lines, %d bytes\n",
-               name, steps, t, t * 1e9 / steps, t * 1e9 / steps / 100, lines, bytes
-      }'
+  report "$name" "$steps" "$start" "$end" "$name.out"
+}
+
+# The same run by ade1d-run, after the dialog's run: the records must be the same bytes.
+run_batch_case() {
+  local name=$1 steps=$2
+  local start end
+  start=$(date +%s.%N)
+  "$batch" --no-progress -o "$name.batch.out" "$name.in"
+  end=$(date +%s.%N)
+  cmp "$name.out" "$name.batch.out"
+  report "$name (ade1d-run)" "$steps" "$start" "$end" "$name.batch.out"
 }
 
 run_case loop 1000000
 run_case blocks 20000
+if [[ -n $batch ]]; then
+  run_batch_case loop 1000000
+  run_batch_case blocks 20000
+fi

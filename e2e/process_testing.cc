@@ -5,11 +5,13 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +52,7 @@ void build_plan(ChildPlan& plan, const std::string& path, const RunOptions& opti
     const std::string key = entry.substr(0, entry.find('='));
     bool replaced = false;
     for (const auto& [k, v] : options.env) replaced = replaced || k == key;
+    for (const std::string& k : options.env_removed) replaced = replaced || k == key;
     if (!replaced) plan.env_strings.push_back(entry);
   }
   for (const auto& [k, v] : options.env) plan.env_strings.push_back(k + "=" + v);
@@ -58,7 +61,13 @@ void build_plan(ChildPlan& plan, const std::string& path, const RunOptions& opti
 }
 
 [[noreturn]] void exec_child(const ChildPlan& plan, const RunOptions& options) {
-  signal(SIGPIPE, SIG_DFL);  // an ignored signal would stay ignored across exec
+  // An ignored signal would stay ignored across exec.
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
+  if (options.file_size_limit > 0) {
+    const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+  }
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   _exit(127);
@@ -218,7 +227,7 @@ RunResult run_on_terminal(const ChildPlan& plan, const RunOptions& options) {
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
     dup2(slave, 1);
-    dup2(err[1], 2);
+    dup2(options.stderr_terminal ? slave : err[1], 2);
     exec_child(plan, options);
   }
   close(err[1]);
@@ -283,6 +292,7 @@ RunResult run_binary(const std::string& path, const RunOptions& options) {
 }
 
 RunResult run_ade1d(const RunOptions& options) { return run_binary(ADE1D_BINARY, options); }
+RunResult run_ade1d_run(const RunOptions& options) { return run_binary(ADE1D_RUN_BINARY, options); }
 
 namespace {
 // The directories made for the tests go when the test program ends.
@@ -315,6 +325,13 @@ void write_file(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   check(!out.fail(), path.c_str());
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 namespace {

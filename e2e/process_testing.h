@@ -20,6 +20,9 @@ struct RunOptions {
   std::string cwd{};          // working directory of the child; empty: the parent's
   std::vector<std::pair<std::string, std::string>> env{};  // added to, or replacing, the parent's
   int timeout_seconds = 30;
+  std::vector<std::string> env_removed{};  // names taken out of the parent's environment
+  long file_size_limit = 0;  // above 0: the child's limit on the size of a file it writes, in bytes
+  bool stderr_terminal = false;  // terminal mode: standard error on the terminal too, its bytes in out
 };
 
 // out: pipe mode, the bytes written to standard output; terminal mode, the bytes read
@@ -37,6 +40,8 @@ struct RunResult {
 RunResult run_binary(const std::string& path, const RunOptions& options);
 // run_binary on the built ade1d (ADE1D_BINARY).
 RunResult run_ade1d(const RunOptions& options);
+// run_binary on the built ade1d-run (ADE1D_RUN_BINARY), its arguments those of options.
+RunResult run_ade1d_run(const RunOptions& options);
 
 // A fresh empty directory under /tmp, for one test; removed when the test program ends.
 std::string make_temp_dir();
@@ -45,6 +50,8 @@ std::string make_temp_dir();
 std::string read_file(const std::string& path);
 // Creates or replaces the file with exactly these bytes; aborts on failure.
 void write_file(const std::string& path, const std::string& bytes);
+// The names in a directory, sorted: what a run left there.
+std::vector<std::string> files_in(const std::string& dir);
 
 // A fresh directory, to put first on PATH, holding an `lpr` that copies its standard
 // input to capture_file and then exits with exit_status.

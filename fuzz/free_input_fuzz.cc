@@ -60,11 +60,11 @@ FreeValue model_integer(std::string_view line) {
   std::string_view s = t.text;
   const bool negative = !s.empty() && s[0] == '-';
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
-  if (!all_digits(s)) return {Outcome::error, 0, 0.0f, {}};
+  if (!all_digits(s)) return {Outcome::error, 0, 0.0f, {}, {}};
   while (s.size() > 1 && s[0] == '0') s.remove_prefix(1);
   const long long limit = negative ? 2147483648LL : 2147483647LL;
   if (s.size() > 10 || std::strtoll(std::string(s).c_str(), nullptr, 10) > limit)
-    return {Outcome::error, 0, 0.0f, {}};
+    return {Outcome::error, 0, 0.0f, {}, {}};
   const long long magnitude = std::strtoll(std::string(s).c_str(), nullptr, 10);
   v.integer = static_cast<int32_t>(negative ? -magnitude : magnitude);
   return v;
@@ -78,7 +78,7 @@ FreeValue model_real(std::string_view line) {
   FreeValue v;
   v.outcome = t.outcome;
   if (t.outcome != Outcome::value) return v;
-  const FreeValue error{Outcome::error, 0, 0.0f, {}};
+  const FreeValue error{Outcome::error, 0, 0.0f, {}, {}};
   std::string_view s = t.text;
   std::string rebuilt;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {

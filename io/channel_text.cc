@@ -70,3 +70,23 @@ bool next_line(std::string_view data, std::size_t& pos, bool complete, std::stri
   pos = data.size();
   return true;
 }
+
+std::string escaped_text(std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      shown += c;
+      continue;
+    }
+    shown.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
+  }
+  return shown;
+}
+
+std::string quoted_text(std::string_view text) {
+  constexpr std::size_t SHOWN = 40;
+  if (text.size() <= SHOWN) return "\"" + escaped_text(text) + "\"";
+  return "\"" + escaped_text(text.substr(0, SHOWN)) + "...\"";
+}

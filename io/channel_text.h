@@ -33,3 +33,12 @@ void append_file_record(std::string& out, std::string_view record);
 // as a line, a CR at its very end dropped. Any other CR, and NUL, are text.
 // False when no whole line is there (more data is needed, or the data is at its end).
 bool next_line(std::string_view data, std::size_t& pos, bool complete, std::string_view& line);
+
+// A text as a message shows it: every control character (below 32, and 127) as \xNN, so
+// that no byte of a name or a value can move the cursor or hide what follows.
+//   "a\tb"  ->  "a\x09b"
+std::string escaped_text(std::string_view text);
+
+// A value's text in double quotes, escaped; past 40 characters it is cut, "..." marking the cut.
+//   0.05x  ->  "0.05x"         1.0<CR>5  ->  "1.0\x0d5"
+std::string quoted_text(std::string_view text);

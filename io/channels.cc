@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "io/channel_output.h"
 #include "io/channel_text.h"
 #include "io/printer_spooler.h"
+#include "io/standard_error.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ struct Input {
   std::string data;
   std::size_t pos = 0;
   bool complete = false;  // nothing more will come
+  int64_t lines_read = 0;
 };
 
 // Standard input and output. When both are terminals they are one screen, and a read
@@ -35,7 +38,7 @@ struct Input {
 // state, which no write touches, so no line end is ever sent before a read.
 struct Console {
   Output out;  // descriptor 1, from the start of the layer
-  Input in{0, {}, 0, false};
+  Input in{0, {}, 0, false, 0};
   bool one_screen = false;
   bool line_pending = false;  // of the output
 };
@@ -61,6 +64,7 @@ struct Layer {
   bool started = false;
   bool ending = false;
   bool error_reported = false;
+  bool without_dialog = false;  // messages to standard error, no stop texts
   std::vector<std::string> arguments;
   std::size_t next_argument = 0;
   Console console;
@@ -75,8 +79,10 @@ bool is_input_channel(int channel) { return channel == 4 || channel == 5; }
 void start_layer() {
   if (layer.started) return;
   layer.started = true;
-  // A reader that has gone away is a failed write to report, not a death by signal.
+  // A reader that has gone away, or a file-size limit reached, is a failed write to report,
+  // not a death by signal.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   // A standard descriptor the program was started without keeps its number taken, by
   // /dev/null opened the wrong way round: reads and writes on it still fail, and no file
   // opened later can take the number and receive console records or error messages.
@@ -92,6 +98,16 @@ Channel& channel_at(int channel) {
   return layer.channels[channel];
 }
 
+// The input file's name as a message shows it, and the line read from it last:
+// "run.in, line 8: "; "run.in: " before its first line.
+std::string input_file_place() {
+  const Channel& in = layer.channels[4];
+  if (in.target != Target::file) return {};
+  std::string place = escaped_text(in.name);
+  if (in.in.lines_read > 0) place += ", line " + std::to_string(in.in.lines_read);
+  return place + ": ";
+}
+
 std::string error_text(int error) { return std::strerror(error); }
 
 // The first failure of the run goes to standard error, after the console output it follows.
@@ -101,8 +117,7 @@ void report(std::string_view name, std::string_view operation, std::string_view 
   flush(layer.console.out);
   std::string message = "\r\n";
   message.append(operation).append(" (").append(name).append(")\r\n- ").append(description).append("\r\n");
-  int ignored = 0;
-  write_all(2, message.data(), message.size(), ignored);
+  write_standard_error(message);
 }
 
 void complete_files() {
@@ -127,6 +142,7 @@ void complete_printer() {
 [[noreturn]] void end_run(int status) {
   if (!layer.ending) {
     layer.ending = true;
+    erase_progress_line();
     complete_files();
     complete_printer();
     if (layer.console.line_pending) layer.console.out.pending += "\r\n";
@@ -178,6 +194,7 @@ std::string_view read_console_line() {
     con.in.complete = n == 0;
   }
   if (con.one_screen) con.line_pending = false;
+  ++con.in.lines_read;
   return line;
 }
 
@@ -211,8 +228,14 @@ int open_without_waiting(const std::string& name, int flags) {
   return fd;
 }
 
-void read_whole_file(int channel, Channel& c) {
-  c.in.fd = open_without_waiting(c.name, O_RDONLY | O_CLOEXEC);
+// The system reads a name only up to a NUL byte, so such a name would open another file.
+void refuse_nul_name(int channel, const std::string& path) {
+  if (path.find('\0') != std::string::npos) fail_channel(channel, "OPEN", "a file name cannot hold a NUL byte");
+}
+
+void read_whole_file(int channel, Channel& c, const std::string& path) {
+  refuse_nul_name(channel, path);
+  c.in.fd = open_without_waiting(path, O_RDONLY | O_CLOEXEC);
   if (c.in.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   for (;;) {
     char buffer[READ_SIZE];
@@ -228,13 +251,15 @@ void read_whole_file(int channel, Channel& c) {
   c.in.fd = -1;
   c.in.pos = 0;
   c.in.complete = true;
+  c.in.lines_read = 0;
 }
 
-void open_output_file(int channel, Channel& c, OpenStatus status) {
+void open_output_file(int channel, Channel& c, const std::string& path, OpenStatus status) {
+  refuse_nul_name(channel, path);
   int flags = O_WRONLY | O_CLOEXEC;
   if (status == OpenStatus::new_file) flags |= O_CREAT | O_EXCL;
   if (status == OpenStatus::none) flags |= O_CREAT;
-  c.out.fd = open_without_waiting(c.name, flags);
+  c.out.fd = open_without_waiting(path, flags);
   if (c.out.fd < 0) fail_channel(channel, "OPEN", error_text(errno));
   struct stat info {};
   c.regular = fstat(c.out.fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -268,13 +293,19 @@ void open_channel(int channel, std::string_view name, OpenStatus status) {
     case Device::none:
       break;
   }
-  c.name = chosen;
+  open_file_channel(channel, chosen, chosen, status);
+}
+
+void open_file_channel(int channel, std::string_view path, std::string_view shown_name, OpenStatus status) {
+  start_layer();
+  Channel& c = channel_at(channel);
+  c.name = std::string(shown_name);
   c.target = Target::file;
   c.cut_at_next_write = false;
   if (is_input_channel(channel)) {
-    read_whole_file(channel, c);
+    read_whole_file(channel, c, std::string(path));
   } else {
-    open_output_file(channel, c, status);
+    open_output_file(channel, c, std::string(path), status);
   }
 }
 
@@ -285,6 +316,8 @@ bool file_exists(std::string_view name) {
   for (const Channel& c : layer.channels) {
     if (c.target == Target::file && c.name == n) return true;
   }
+  // No file has a name with a NUL byte; the system would look up the part before it.
+  if (n.find('\0') != std::string_view::npos) return false;
   const std::string path(n);
   struct stat info {};
   return stat(path.c_str(), &info) == 0 || lstat(path.c_str(), &info) == 0;
@@ -295,6 +328,7 @@ void rewind_channel(int channel) {
   if (c.target != Target::file) fail_channel(channel, "REWIND", "a device cannot be rewound");
   if (is_input_channel(channel)) {
     c.in.pos = 0;
+    c.in.lines_read = 0;
     return;
   }
   if (!flush(c.out)) fail_channel(channel, "WRITE", error_text(c.out.error));
@@ -302,7 +336,30 @@ void rewind_channel(int channel) {
   c.cut_at_next_write = true;
 }
 
+namespace {
+// A message of the run: shown on the console as any record there, or without the dialog
+// as a line on standard error after the input file's place, its control character and
+// trailing blanks dropped; an empty record is no message.
+void write_message(std::string_view record) {
+  start_layer();
+  if (!layer.without_dialog) {
+    append_device_record(layer.console.out.pending, layer.console.line_pending, record);
+    keep_up(layer.console.out, "CON");
+    return;
+  }
+  std::string_view text = record.empty() ? record : record.substr(1);
+  const auto last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return;
+  text = text.substr(0, last + 1);
+  write_standard_error(input_file_place() + escaped_text(text) + "\n");
+}
+}  // namespace
+
 void write_record(int channel, std::string_view record) {
+  if (channel == 7) {
+    write_message(record);
+    return;
+  }
   Channel& c = channel_at(channel);
   switch (c.target) {
     case Target::console:
@@ -328,20 +385,64 @@ void write_record(int channel, std::string_view record) {
   std::abort();  // a write to a channel never opened
 }
 
-std::string_view read_line(int channel) {
+namespace {
+// The input of a channel that reads: the console's, or its file's.
+Input& input_of(int channel) {
   Channel& c = channel_at(channel);
-  if (c.target == Target::console) return read_console_line();
+  if (c.target == Target::console) return layer.console.in;
   if (c.target != Target::file || !is_input_channel(channel)) std::abort();
+  return c.in;
+}
+}  // namespace
+
+void start_run_without_dialog() {
+  start_layer();
+  layer.without_dialog = true;
+}
+
+bool run_has_dialog() { return !layer.without_dialog; }
+
+void write_warning(std::string_view text) {
+  if (!layer.without_dialog) return;
+  const Channel& in = layer.channels[4];
+  const std::string file = in.target == Target::file ? escaped_text(in.name) + ", " : "";
+  write_standard_error(file + std::string(text) + "\n");
+}
+
+bool read_next_line(int channel, std::string_view& line) {
+  if (channel_at(channel).target == Target::console) {
+    line = read_console_line();
+    return true;
+  }
+  Input& in = input_of(channel);
+  if (!next_line(in.data, in.pos, true, line)) return false;
+  ++in.lines_read;
+  return true;
+}
+
+std::string_view read_line(int channel) {
   std::string_view line;
-  if (!next_line(c.in.data, c.in.pos, true, line)) fail_channel(channel, "READ", "end of file");
+  if (!read_next_line(channel, line)) fail_channel(channel, "READ", "end of file");
   return line;
+}
+
+int64_t lines_read(int channel) { return input_of(channel).lines_read; }
+
+int64_t next_filled_line(int channel) {
+  const Input& in = input_of(channel);
+  const std::size_t filled = in.data.find_first_not_of(" \t\r\n", in.pos);
+  if (filled == std::string::npos) return in.complete ? 0 : in.lines_read + 1;
+  const auto* start = in.data.data() + in.pos;
+  return in.lines_read + 1 + std::count(start, in.data.data() + filled, '\n');
 }
 
 namespace {
 // The stop texts go straight to standard output, after the console output before them,
-// and leave the console's line state as it was.
+// and leave the console's line state as it was. A run without the dialog ends by its
+// status alone.
 [[noreturn]] void stop_with_text(std::string_view text, int status) {
   start_layer();
+  if (layer.without_dialog) end_run(status);
   Console& con = layer.console;
   if (con.line_pending) con.out.pending += "\r\n";
   con.out.pending.append(text).append("\r\n");

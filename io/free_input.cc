@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "io/channel_text.h"
 #include "io/channels.h"
 
 namespace {
@@ -15,7 +17,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
-FreeValue error_of(std::string_view description) { return {Outcome::error, 0, 0.0f, description}; }
+FreeValue error_of(std::string_view description, std::string_view text) {
+  return {Outcome::error, 0, 0.0f, description, text};
+}
+FreeValue outcome_of(Outcome outcome) { return {outcome, 0, 0.0f, {}, {}}; }
+FreeValue value_of(std::string_view text) { return {Outcome::value, 0, 0.0f, {}, text}; }
 
 // Magnitude of a run of decimal digits; it stops growing once it passes 2^31, so any
 // count of leading zeros or digits is safe. Requires digits only.
@@ -33,7 +39,8 @@ bool all_digits(std::string_view s) {
 }
 
 // The constant a read takes from the line: blank and null are decided here; for a value
-// (outcome value) the text of the constant, with any repeat count "r*" removed.
+// (outcome value, its text the whole constant) the text of the constant, with any repeat
+// count "r*" removed.
 struct Constant {
   FreeValue outcome;
   std::string_view text;
@@ -52,20 +59,20 @@ SignedText split_sign(std::string_view text) {
 Constant constant_of(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  if (i == line.size()) return {{Outcome::blank, 0, 0.0f, {}}, {}};
-  if (line[i] == ',' || line[i] == '/') return {{Outcome::null, 0, 0.0f, {}}, {}};
+  if (i == line.size()) return {outcome_of(Outcome::blank), {}};
+  if (line[i] == ',' || line[i] == '/') return {outcome_of(Outcome::null), {}};
   std::size_t end = i;
   while (end < line.size() && !ends_value(line[end])) ++end;
   std::string_view text = line.substr(i, end - i);
   const std::size_t star = text.find('*');
-  if (star == std::string_view::npos) return {{Outcome::value, 0, 0.0f, {}}, text};
+  if (star == std::string_view::npos) return {value_of(text), text};
   const std::string_view count = text.substr(0, star);
-  if (!all_digits(count)) return {error_of("repeat count is not a number"), {}};
+  if (!all_digits(count)) return {error_of("has a repeat count that is not a number", text), {}};
   const int64_t r = capped_magnitude(count);
-  if (r < 1 || r > 2147483647) return {error_of("repeat count out of range"), {}};
+  if (r < 1 || r > 2147483647) return {error_of("has a repeat count out of range", text), {}};
   // "r*" with nothing behind it is r null values; a read takes the first.
-  if (star + 1 == text.size()) return {{Outcome::null, 0, 0.0f, {}}, {}};
-  return {{Outcome::value, 0, 0.0f, {}}, text.substr(star + 1)};
+  if (star + 1 == text.size()) return {outcome_of(Outcome::null), {}};
+  return {value_of(text), text.substr(star + 1)};
 }
 
 // Significant digits kept for strtof. Every float and every midpoint between two neighbours
@@ -122,11 +129,12 @@ float nearest_float(bool negative, std::string_view mantissa, int64_t exponent) 
 FreeValue parse_free_integer(std::string_view line) {
   const Constant c = constant_of(line);
   if (c.outcome.outcome != Outcome::value) return c.outcome;
+  const std::string_view whole = c.outcome.text;
   const auto [negative, s] = split_sign(c.text);
-  if (!all_digits(s)) return error_of("not an integer");
+  if (!all_digits(s)) return error_of("is not an integer", whole);
   const int64_t m = capped_magnitude(s);
-  if (m > (negative ? 2147483648 : 2147483647)) return error_of("integer out of range");
-  FreeValue v{Outcome::value, 0, 0.0f, {}};
+  if (m > (negative ? 2147483648 : 2147483647)) return error_of("is out of range for a 32-bit integer", whole);
+  FreeValue v = value_of(whole);
   v.integer = static_cast<int32_t>(negative ? -m : m);
   return v;
 }
@@ -134,6 +142,7 @@ FreeValue parse_free_integer(std::string_view line) {
 FreeValue parse_free_real(std::string_view line) {
   const Constant c = constant_of(line);
   if (c.outcome.outcome != Outcome::value) return c.outcome;
+  const std::string_view whole = c.outcome.text;
   const auto [negative, s] = split_sign(c.text);
   std::size_t i = 0;
   int digits = 0;
@@ -142,7 +151,7 @@ FreeValue parse_free_real(std::string_view line) {
     if (s[i] == '.') ++points;
     else ++digits;
   }
-  if (digits == 0 || points > 1) return error_of("not a real number");
+  if (digits == 0 || points > 1) return error_of("is not a real number", whole);
   const std::string_view mantissa = s.substr(0, i);
   std::string_view rest = s.substr(i);
   int64_t exponent = 0;
@@ -150,53 +159,101 @@ FreeValue parse_free_real(std::string_view line) {
     // E or D with an optional sign, or a sign alone: 1.5D-3, 1.5e3 and 1.5-3 are exponents.
     const char mark = rest[0];
     if (mark == 'e' || mark == 'E' || mark == 'd' || mark == 'D') rest.remove_prefix(1);
-    else if (!is_sign(mark)) return error_of("not a real number");
+    else if (!is_sign(mark)) return error_of("is not a real number", whole);
     const auto [exponent_negative, exponent_digits] = split_sign(rest);
-    if (!all_digits(exponent_digits)) return error_of("not a real number");
+    if (!all_digits(exponent_digits)) return error_of("is not a real number", whole);
     for (char d : exponent_digits) exponent = exponent > EXPONENT_CAP ? exponent : exponent * 10 + (d - '0');
     if (exponent_negative) exponent = -exponent;
   }
   const float value = nearest_float(negative, mantissa, exponent);
-  if (std::isinf(value)) return error_of("real out of range");
-  FreeValue v{Outcome::value, 0, 0.0f, {}};
+  if (std::isinf(value)) return error_of("is out of range for a single-precision real", whole);
+  FreeValue v = value_of(whole);
   v.real = value;
   return v;
 }
 
 namespace {
 
+// "line 7 (dispersion coefficient)": the line read last or, at the end of the file, the
+// one where the value was due.
+std::string place_of(const ValueLabel& label, int64_t line) {
+  std::string place = "line " + std::to_string(line);
+  if (!label.name.empty()) place.append(" (").append(label.name).append(")");
+  return place;
+}
+
+// A failed read: its place and what went wrong; when the input file's last value fails,
+// the label's likely cause follows.
+[[noreturn]] void fail_read(int channel, const ValueLabel& label, std::string_view what, int64_t line) {
+  std::string description = place_of(label, line) + ": " + std::string(what);
+  if (channel == 4 && !label.likely_cause.empty() && next_filled_line(channel) == 0)
+    description.append("; likely cause: ").append(label.likely_cause);
+  fail_channel(channel, "READ", description);
+}
+
+// "0,05" is read as 0, as the reading rules say; written for a decimal comma, it is
+// almost certainly not what was meant.
+void warn_of_decimal_comma(int channel, const ValueLabel& label, std::string_view line, std::string_view value) {
+  const std::size_t start = static_cast<std::size_t>(value.data() - line.data());
+  std::size_t end = start + value.size();
+  if (end + 1 >= line.size() || line[end] != ',' || !is_digit(line[end + 1])) return;
+  for (++end; end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '/';) ++end;
+  write_warning(place_of(label, lines_read(channel)) + ": " + quoted_text(line.substr(start, end - start)) +
+                " is read as " + escaped_text(value) + ", the comma ending the value");
+}
+
+// The next line of the channel; the end of the input file ends the run.
+std::string_view next_line_for(int channel, const ValueLabel& label) {
+  std::string_view line;
+  if (!read_next_line(channel, line)) fail_read(channel, label, "end of file", lines_read(channel) + 1);
+  return line;
+}
+
 // Reads lines until one gives a value or a null value; a bad value ends the run.
-FreeValue read_until_value(int channel, bool integer) {
+FreeValue read_until_value(int channel, bool integer, const ValueLabel& label) {
   for (;;) {
-    const std::string_view line = read_line(channel);
+    const std::string_view line = next_line_for(channel, label);
     const FreeValue v = integer ? parse_free_integer(line) : parse_free_real(line);
-    if (v.outcome == Outcome::error) fail_channel(channel, "READ", v.error);
+    if (v.outcome == Outcome::error) {
+      fail_read(channel, label, quoted_text(v.text) + " " + std::string(v.error), lines_read(channel));
+    }
+    if (v.outcome == Outcome::value) warn_of_decimal_comma(channel, label, line, v.text);
     if (v.outcome != Outcome::blank) return v;
   }
 }
 
 }  // namespace
 
-void read_free_value(int channel, int32_t& variable) {
-  const FreeValue v = read_until_value(channel, true);
+void read_free_value(int channel, int32_t& variable, const ValueLabel& label) {
+  const FreeValue v = read_until_value(channel, true, label);
   if (v.outcome == Outcome::value) variable = v.integer;
 }
 
-void read_free_value(int channel, float& variable) {
-  const FreeValue v = read_until_value(channel, false);
+void read_free_value(int channel, float& variable, const ValueLabel& label) {
+  const FreeValue v = read_until_value(channel, false, label);
   if (v.outcome == Outcome::value) variable = v.real;
 }
 
-void read_text_field(int channel, int width, char* variable) {
-  const std::string_view line = read_line(channel);
+namespace {
+void store_text_field(std::string_view line, int width, char* variable) {
   const std::size_t w = static_cast<std::size_t>(width);
   const std::size_t n = line.size() < w ? line.size() : w;
   if (n > 0) std::memcpy(variable, line.data(), n);
   std::memset(variable + n, ' ', w - n);
 }
+bool is_yes(char answer) { return answer == 'y' || answer == 'Y'; }
+}  // namespace
+
+void read_text_field(int channel, int width, char* variable) { store_text_field(read_line(channel), width, variable); }
 
 bool read_yes(int channel) {
   char answer = ' ';
   read_text_field(channel, 1, &answer);
-  return answer == 'y' || answer == 'Y';
+  return is_yes(answer);
+}
+
+bool read_yes(int channel, const ValueLabel& label) {
+  char answer = ' ';
+  store_text_field(next_line_for(channel, label), 1, &answer);
+  return is_yes(answer);
 }

@@ -160,12 +160,12 @@ TEST(FreeInput, ReadsWholeLinesFromAChannel) {
                                             "3*1.5");
   open_channel(4, path, OpenStatus::old_file);
   int32_t count = -1;
-  read_free_value(4, count);
+  read_free_value(4, count, {"count"});
   EXPECT_EQ(count, 42);
   float x = 9.0f;
-  read_free_value(4, x);
+  read_free_value(4, x, {"x"});
   EXPECT_EQ(x, 9.0f);  // the comma is a null value
-  read_free_value(4, x);
+  read_free_value(4, x, {"x"});
   EXPECT_EQ(x, 25.0f);
   char title[20];
   read_text_field(4, 20, title);
@@ -178,11 +178,11 @@ TEST(FreeInput, ReadsWholeLinesFromAChannel) {
   EXPECT_TRUE(read_yes(4));
   EXPECT_FALSE(read_yes(4));
   EXPECT_FALSE(read_yes(4));
-  read_free_value(4, x);  // a last line without a line end
+  read_free_value(4, x, {"x"});  // a last line without a line end
   EXPECT_EQ(x, 1.5f);
 }
 
-TEST(FreeInput, BadValueOrEndOfInputEndsTheRun) {
+TEST(FreeInput, BadValueOrEndOfInputEndsTheRunNamingTheLineAndTheValue) {
   // Each run starts afresh, with channel 4 not yet open.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string path = write_input_file("free_input_errors.in", "\r\n2.5\r\n");
@@ -190,17 +190,19 @@ TEST(FreeInput, BadValueOrEndOfInputEndsTheRun) {
       {
         open_channel(4, path, OpenStatus::old_file);
         int32_t count = 0;
-        read_free_value(4, count);
+        read_free_value(4, count, {"number of grid points"});
       },
-      testing::ExitedWithCode(1), "READ[^\n]*\n- not an integer");
+      testing::ExitedWithCode(1), "READ[^\n]*\n- line 2 \\(number of grid points\\): \"2\\.5\" is not an integer\r\n$");
+  // The end of the file: the line where the value was due, and the likely cause named.
   EXPECT_EXIT(
       {
         open_channel(4, path, OpenStatus::old_file);
         float x = 0.0f;
-        read_free_value(4, x);
-        read_free_value(4, x);
+        read_free_value(4, x, {"inlet concentration"});
+        read_free_value(4, x, {"initial concentration", "a file for the other program"});
       },
-      testing::ExitedWithCode(1), "READ");
+      testing::ExitedWithCode(1),
+      "READ[^\n]*\n- line 3 \\(initial concentration\\): end of file; likely cause: a file for the other program\r\n$");
 }
 
 }  // namespace

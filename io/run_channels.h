@@ -1,9 +1,12 @@
 // RunChannels: where the problem values come from and where the results go.
-// Filled once by the channel selection dialog, read-only afterwards.
+// Filled once by the channel selection dialog or the batch runner, read-only afterwards.
 #pragma once
 #include <cstdint>
 
 struct RunChannels {
   int32_t in_unit = 0;   // 5 = console, 4 = input file
   int32_t out_unit = 0;  // 6 = console, 9 = printer, 8 = output file
+  // With the results on the console, the run waits for a line after each scheduled block;
+  // a run without the dialog has no one at the keyboard and goes straight on.
+  bool console_pauses = true;
 };

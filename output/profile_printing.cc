@@ -38,7 +38,7 @@ void print_if_due(PrintSchedule& schedule, const TimeLoopState& loop, const Solv
   schedule.next_print_time = exact_product(schedule.print_count, p.print_increment);
   write_profile_block(loop, s, p, channels.out_unit);
   schedule.step_printed = true;
-  if (channels.out_unit == 6) console_pause();
+  if (channels.out_unit == 6 && channels.console_pauses) console_pause();
 }
 
 void finish_printing(const PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,

@@ -16,7 +16,8 @@ struct PrintSchedule {
 // print_count = 0 and next_print_time = 0, so the first step is always printed.
 void reset_print_schedule(PrintSchedule& schedule);
 // After a step: prints level new_level when next_print_time - half_dt (in double) <= time_now,
-// then moves next_print_time on by one print_increment and, on the console, pauses.
+// then moves next_print_time on by one print_increment and, on the console, pauses
+// (unless the channels say the run does not).
 void print_if_due(PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,
                   const ProblemParameters& p, const RunChannels& channels);
 // After the loop: the last step's block unless it was printed, then " Stopping for final time".

@@ -23,7 +23,7 @@ void check_gcn_theta(ProblemParameters& p, int32_t out_unit) {
   }
   p.one_minus_theta = stored(1.0 - wide(p.gcn_theta));
   // An explicit-leaning weight with a dispersion number above one half lets errors grow.
-  if (p.disp_number > 0.5f && p.gcn_theta < 0.5f) write_formatted(6, unstable);
+  if (p.disp_number > 0.5f && p.gcn_theta < 0.5f) write_formatted(7, unstable);
 }
 
 void set_method2_velocity(ProblemParameters& p) { p.velocity = stored(wide(p.dx) / wide(p.dt)); }

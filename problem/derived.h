@@ -10,7 +10,7 @@
 void set_grid_quantities(ProblemParameters& p);
 
 // Method 1: the GCN-parameter message on out_unit when gcn_theta lies outside 0..1,
-// one_minus_theta = 1 - gcn_theta, then the stability warning on channel 6 when
+// one_minus_theta = 1 - gcn_theta, then the stability warning on channel 7 (the console) when
 // disp_number > 0.5 and gcn_theta < 0.5. Nothing is read again.
 void check_gcn_theta(ProblemParameters& p, int32_t out_unit);
 

@@ -16,3 +16,5 @@ void read_method_values(ProblemParameters& p, const RunChannels& channels);
 void read_increments(ProblemParameters& p, const RunChannels& channels);
 // The restricted-printing answer, the Peclet number and the parameter report on out_unit.
 void read_restriction_and_report(ProblemParameters& p, const RunChannels& channels);
+// A run without the dialog warns of the lines of the parameter file that no read reached.
+void warn_of_unread_lines(const RunChannels& channels);

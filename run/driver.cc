@@ -6,6 +6,7 @@
 #include "problem/parameter_dialog.h"
 #include "problem/parameters.h"
 #include "run/channel_dialog.h"
+#include "run/progress.h"
 #include "run/time_loop.h"
 #include "solver/profile_store.h"
 #include "solver/solver_state.h"
@@ -18,6 +19,7 @@ ProblemParameters parameters;
 SolverState solver;
 TimeLoopState loop;
 PrintSchedule schedule;
+RunProgress progress;
 }  // namespace
 
 void run_program(int argc, char** argv) {
@@ -25,8 +27,13 @@ void run_program(int argc, char** argv) {
   open_channel(5, "con", OpenStatus::none);
   open_channel(6, "con", OpenStatus::none);
 
-  select_channels(channels.in_unit, channels.out_unit);
+  RunChannels selected;
+  select_channels(selected.in_unit, selected.out_unit);
+  run_on_channels(selected);
+}
 
+void run_on_channels(const RunChannels& opened, ProgressMode progress_mode, std::string_view label) {
+  channels = opened;
   read_grid_values(parameters, channels);
   init_profile(solver, parameters);  // as soon as ir is accepted: level 1 is what step 1 reads
   read_method_values(parameters, channels);
@@ -36,9 +43,11 @@ void run_program(int argc, char** argv) {
 
   read_increments(parameters, channels);
   read_restriction_and_report(parameters, channels);
+  warn_of_unread_lines(channels);
 
   setup_scheme(solver, parameters);
-  run_time_loop(loop, schedule, solver, parameters, channels);
+  start_progress(progress, progress_mode, label, parameters);
+  run_time_loop(loop, schedule, solver, parameters, channels, progress);
   finish_printing(schedule, loop, solver, parameters, channels);
   stop_normal();
 }

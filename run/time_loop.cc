@@ -14,7 +14,7 @@ int32_t next_step_number(int32_t n) { return static_cast<int32_t>(static_cast<ui
 }  // namespace
 
 void run_time_loop(TimeLoopState& loop, PrintSchedule& schedule, SolverState& s,
-                   const ProblemParameters& p, const RunChannels& channels) {
+                   const ProblemParameters& p, const RunChannels& channels, RunProgress& progress) {
   // The end test follows the body, so at least one step is taken whatever time_max is.
   do {
     loop.step_count = loop.step_count + 1;
@@ -24,5 +24,6 @@ void run_time_loop(TimeLoopState& loop, PrintSchedule& schedule, SolverState& s,
     loop.new_level = time_level(next_step_number(loop.step_count));
     advance_step(s, p, loop.old_level, loop.new_level);
     print_if_due(schedule, loop, s, p, channels);
+    if (loop.step_count >= progress.next_look) look_at_progress(progress, loop.step_count);
   } while (!(loop.time_now >= p.time_max));
 }

@@ -26,6 +26,7 @@ struct RunState {
   SolverState s;
   TimeLoopState loop;
   PrintSchedule schedule;
+  RunProgress progress;
 };
 
 RunState problem(int32_t ir, float dt, float time_max, float print_increment) {
@@ -54,7 +55,7 @@ struct ScheduleCase {
 [[noreturn]] void run_on_console(const std::string& input, const std::string& output, const ScheduleCase& c) {
   use_console_files(input, output);
   RunState r = problem(3, c.dt, c.time_max, c.print_increment);
-  run_time_loop(r.loop, r.schedule, r.s, r.p, {4, 6});
+  run_time_loop(r.loop, r.schedule, r.s, r.p, {4, 6}, r.progress);
   finish_printing(r.schedule, r.loop, r.s, r.p, {4, 6});
   stop_normal();
 }
@@ -127,8 +128,8 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
 
 // Before the loop a run has read the dialog's answers from the console and written the
 // parameter report to its output channel; from then on the loop, its blocks, the pauses on
-// the console and the final message allocate nothing.
-[[noreturn]] void count_loop_allocations(const ScratchDirectory& dir, int32_t out_unit) {
+// the console, the progress lines and the final message allocate nothing.
+[[noreturn]] void count_loop_allocations(const ScratchDirectory& dir, int32_t out_unit, ProgressMode mode) {
   write_file(dir.file("keys.in"), std::string(100, '\n'));
   use_console_files(dir.file("keys.in"), dir.file("console.out"));
   if (out_unit == 8) open_channel(8, dir.file("results.out"), OpenStatus::new_file);
@@ -136,8 +137,9 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
   read_text_field(5, 1, &answer);
   RunState r = problem(MAX_GRID_POINTS, 0.001f, 10.0f, 0.25f);
   write_parameter_report(r.p, out_unit);
+  start_progress(r.progress, mode, "a label longer than a short string holds", r.p);
   const long before = allocations_so_far();
-  run_time_loop(r.loop, r.schedule, r.s, r.p, {4, out_unit});
+  run_time_loop(r.loop, r.schedule, r.s, r.p, {4, out_unit}, r.progress);
   finish_printing(r.schedule, r.loop, r.s, r.p, {4, out_unit});
   const long during = allocations_so_far() - before;
   if (during != 0) {
@@ -149,8 +151,11 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
 
 TEST(TimeLoop, AWholeRunsLoopAllocatesNothing) {
   for (int32_t out_unit : {8, 6}) {
-    ScratchDirectory dir;
-    EXPECT_EXIT(count_loop_allocations(dir, out_unit), testing::ExitedWithCode(0), "") << "out_unit " << out_unit;
+    for (ProgressMode mode : {ProgressMode::none, ProgressMode::log}) {
+      ScratchDirectory dir;
+      EXPECT_EXIT(count_loop_allocations(dir, out_unit, mode), testing::ExitedWithCode(0), "")
+          << "out_unit " << out_unit << ", progress " << static_cast<int>(mode);
+    }
   }
 }
 

@@ -1,0 +1,86 @@
+#include "batch/batch_program.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/batch_runner.h"
+#include "batch/names_list.h"
+#include "batch/output_name.h"
+#include "cli/command_line.h"
+#include "cli/program_files.h"
+#include "io/channel_text.h"
+#include "io/standard_error.h"
+
+namespace {
+
+constexpr int USAGE_ERROR = 2;
+// Parameter files one command runs at most: every output is compared with every input
+// and every other output, so the checks grow with the square of the count.
+constexpr std::size_t MAX_RUNS = 10000;
+
+int refuse_usage(const std::string& message) {
+  write_standard_error("ade1d-run: " + message + "\n" + BATCH_USAGE);
+  return USAGE_ERROR;
+}
+
+// The parameter files of the command line, then those of the list; false after a message.
+bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& files, int& status) {
+  files = o.parameter_files;
+  if (!o.names_file.empty()) {
+    std::string list, error;
+    const std::string name = o.names_file == "-" ? "/dev/stdin" : o.names_file;
+    if (!read_input_file(name, list, error)) {
+      status = refuse_usage(escaped_text("--files-from " + error));
+      return false;
+    }
+    const std::vector<std::string> named = names_of(list);
+    files.insert(files.end(), named.begin(), named.end());
+  }
+  if (files.empty()) {
+    status = refuse_usage("no parameter file given");
+    return false;
+  }
+  if (files.size() > MAX_RUNS) {
+    status = refuse_usage("more than " + std::to_string(MAX_RUNS) + " parameter files given");
+    return false;
+  }
+  if (!o.output_file.empty() && files.size() > 1) {
+    status = refuse_usage("-o names the output of one parameter file, and " + std::to_string(files.size()) +
+                          " are given");
+    return false;
+  }
+  return true;
+}
+
+// No output file may be a parameter file or the output of another run.
+bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& files, int& status) {
+  if (o.destination != Destination::file) return true;
+  std::vector<std::string> outputs;
+  for (const std::string& f : files) outputs.push_back(o.output_file.empty() ? default_output_name(f) : o.output_file);
+  const std::string overlap = overlapping_output(files, outputs);
+  if (overlap.empty()) return true;
+  status = refuse_usage(escaped_text(overlap));
+  return false;
+}
+
+}  // namespace
+
+int run_batch_program(int argc, char** argv) {
+  // A reader gone or a file-size limit is a failed write to report, not a death by signal.
+  ignore_write_signals();
+  BatchOptions options;
+  std::string error;
+  if (!parse_batch_options(argc, argv, options, error)) return refuse_usage(error);
+  if (options.help || options.version) {
+    const std::string text = options.help ? BATCH_USAGE : version_line("ade1d-run") + "\n";
+    if (write_standard_output(text, error)) return 0;
+    write_standard_error("ade1d-run: standard output: " + error + "\n");
+    return 1;
+  }
+  std::vector<std::string> files;
+  int status = 0;
+  if (!gather_parameter_files(options, files, status) || !outputs_are_apart(options, files, status)) return status;
+  return run_batch(options, files);
+}

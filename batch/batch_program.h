@@ -1,0 +1,5 @@
+// ade1d-run: runs ade1d on input parameter files without the dialog.
+#pragma once
+
+// The whole program from its command line; returns the exit status.
+int run_batch_program(int argc, char** argv);

@@ -1,0 +1,33 @@
+#include "batch/batch_run.h"
+
+#include "io/channel_text.h"
+#include "io/channels.h"
+#include "io/run_channels.h"
+#include "run/driver.h"
+
+void make_run(const RunPlan& plan) {
+  start_run_without_dialog();
+  open_channel(5, "con", OpenStatus::none);
+  open_channel(6, "con", OpenStatus::none);
+  // Names from a command line are files as they stand: "con.in" is a parameter file here.
+  open_file_channel(4, plan.parameter_file, plan.parameter_file, OpenStatus::old_file);
+  RunChannels channels;
+  channels.in_unit = 4;
+  channels.console_pauses = false;
+  switch (plan.destination) {
+    case Destination::console:
+      channels.out_unit = 6;
+      break;
+    case Destination::printer:
+      open_channel(9, "PRN", OpenStatus::none);
+      channels.out_unit = 9;
+      break;
+    case Destination::file:
+      open_file_channel(8, plan.output_path, plan.output_name,
+                        plan.output_opening == OutputOpening::created ? OpenStatus::new_file : OpenStatus::old_file);
+      if (plan.output_opening == OutputOpening::existing_cut) rewind_channel(8);
+      channels.out_unit = 8;
+      break;
+  }
+  run_on_channels(channels, plan.progress, escaped_text(plan.parameter_file));
+}

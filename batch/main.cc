@@ -1,0 +1,4 @@
+// ade1d-run: runs ade1d on input parameter files without the dialog.
+#include "batch/batch_program.h"
+
+int main(int argc, char** argv) { return run_batch_program(argc, argv); }

@@ -1,0 +1,99 @@
+// The progress of ade1d-run: on a terminal, once a run has taken a second, one line drawn
+// over itself and erased at the end; none on a pipe; for logs, a line at each tenth.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/process_testing.h"
+
+namespace {
+
+// 3 * 2^20 steps at 100 points: a few seconds, long enough for the line to appear.
+const std::string LONG_RUN = "1\n0\n100\n9.5367431640625E-07\n3\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n";
+
+// A terminal line as the bytes leave it: a CR goes back to its start, a BS one column back,
+// and a character is written over what stands there. longest: the most text ever shown.
+struct ShownLine {
+  std::string now;
+  std::string longest;
+  bool line_ended = false;
+};
+
+ShownLine shown_line(const std::string& bytes) {
+  ShownLine line;
+  std::size_t column = 0;
+  const auto keep_longest = [&] {
+    const std::string text = line.now.substr(0, line.now.find_last_not_of(' ') + 1);
+    if (text.size() > line.longest.size()) line.longest = text;
+  };
+  for (const char c : bytes) {
+    if (c == '\r' || c == '\b') {
+      keep_longest();
+      column = c == '\r' ? 0 : column - (column > 0 ? 1 : 0);
+    } else if (c == '\n') {
+      line.line_ended = true;
+    } else {
+      if (column == line.now.size()) line.now += c;
+      else line.now[column] = c;
+      ++column;
+    }
+  }
+  keep_longest();
+  return line;
+}
+
+TEST(BatchProgress, OnATerminalDrawnThenErasedAndOnAPipeNone) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/long.in", LONG_RUN);
+  write_file(dir + "/also.in", LONG_RUN);
+  const RunOptions on_terminal{.terminal = true, .cwd = dir, .timeout_seconds = 300, .stderr_terminal = true};
+
+  RunOptions one = on_terminal;
+  one.args = {"long.in"};
+  const RunResult drawn = run_ade1d_run(one);
+  EXPECT_EQ(drawn.status, 0);
+  const ShownLine line = shown_line(drawn.out);
+  EXPECT_EQ(line.longest.substr(0, 14), "long.in: step ") << drawn.out;
+  EXPECT_NE(line.longest.find(" of 3145728 ("), std::string::npos) << line.longest;
+  EXPECT_NE(line.longest.find(" elapsed"), std::string::npos) << line.longest;
+  EXPECT_EQ(line.now.find_first_not_of(' '), std::string::npos) << "not erased: " << line.now;
+  EXPECT_FALSE(line.line_ended);
+
+  // Several at a time: the runs done, drawn by the batch.
+  RunOptions several = on_terminal;
+  several.args = {"--force", "-j", "2", "long.in", "also.in"};
+  const ShownLine runs_done = shown_line(run_ade1d_run(several).out);
+  EXPECT_EQ(runs_done.longest.substr(0, 30), "ade1d-run: 1 of 2 runs done, 0") << runs_done.longest;
+  EXPECT_EQ(runs_done.now.find_first_not_of(' '), std::string::npos) << "not erased: " << runs_done.now;
+
+  const RunResult piped = run_ade1d_run({.args = {"--force", "long.in"}, .cwd = dir, .timeout_seconds = 300});
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.status, 0);
+}
+
+TEST(BatchProgress, ForLogsALineAtEachTenthOfTheRun) {
+  const std::string dir = make_temp_dir();
+  // 20 steps, and 3.
+  write_file(dir + "/twenty.in", "1\n0\n11\n0.125\n2.5\n0\n0.01\n2\n1\n1\nn\n");
+  write_file(dir + "/three.in", "1\n0\n11\n0.1\n0.3\n0\n0.01\n2\n1\n1\nn\n");
+  const RunResult r = run_ade1d_run({.args = {"--progress", "twenty.in", "three.in"}, .cwd = dir});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> counts;
+  for (std::size_t start = 0; start < r.err.size();) {
+    const std::size_t end = r.err.find('\n', start);
+    const std::string line = r.err.substr(start, end - start);
+    counts.push_back(line.substr(0, line.find(')') + 1));
+    EXPECT_NE(line.find(" elapsed"), std::string::npos) << line;
+    start = end + 1;
+  }
+  const std::vector<std::string> expected = {
+      "twenty.in: step 2 of 20 (10%)",  "twenty.in: step 4 of 20 (20%)",  "twenty.in: step 6 of 20 (30%)",
+      "twenty.in: step 8 of 20 (40%)",  "twenty.in: step 10 of 20 (50%)", "twenty.in: step 12 of 20 (60%)",
+      "twenty.in: step 14 of 20 (70%)", "twenty.in: step 16 of 20 (80%)", "twenty.in: step 18 of 20 (90%)",
+      "twenty.in: step 20 of 20 (100%)", "three.in: step 1 of 3 (33%)",   "three.in: step 2 of 3 (66%)",
+      "three.in: step 3 of 3 (100%)"};
+  EXPECT_EQ(counts, expected);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "run/progress.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "io/exact_product.h"
+#include "io/standard_error.h"
+
+namespace {
+
+// The terminal line waits a second before it appears, and then changes at most this often.
+constexpr double FIRST_DRAW_SECONDS = 1.0;
+constexpr double REDRAW_SECONDS = 0.25;
+
+double clock_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Appends the decimal digits of n >= 0, at least width of them.
+void append_number(std::string& text, int64_t n, int width = 1) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 || count < width);
+  while (count > 0) text += digits[--count];
+}
+
+// m:ss, or h:mm:ss from an hour on.
+void append_clock(std::string& text, double seconds) {
+  const auto whole = static_cast<int64_t>(seconds);
+  if (whole >= 3600) {
+    append_number(text, whole / 3600);
+    text += ':';
+    append_number(text, whole / 60 % 60, 2);
+  } else {
+    append_number(text, whole / 60);
+  }
+  text += ':';
+  append_number(text, whole % 60, 2);
+}
+
+bool reaches(int64_t n, const ProblemParameters& p) {
+  return exact_product(static_cast<int32_t>(n), p.dt) >= p.time_max;
+}
+
+// The first step of the tenth after the ones shown.
+int64_t tenth_step(const RunProgress& progress) {
+  const int64_t step = (progress.total_steps * (progress.tenths_shown + 1) + 9) / 10;
+  return step < 1 ? 1 : step;
+}
+
+}  // namespace
+
+int64_t steps_of_run(const ProblemParameters& p) {
+  // The quotient in double is within a step of the count; the stored times decide it.
+  double estimate = std::ceil(static_cast<double>(p.time_max) / static_cast<double>(p.dt));
+  if (!(estimate >= 1.0)) estimate = 1.0;
+  if (estimate > 2147483647.0) estimate = 2147483647.0;
+  auto n = static_cast<int64_t>(estimate);
+  while (n > 1 && reaches(n - 1, p)) --n;
+  while (n < 2147483647 && !reaches(n, p)) ++n;
+  return n;
+}
+
+void set_progress_text(std::string& text, std::string_view label, int64_t step, int64_t total,
+                       double elapsed_seconds) {
+  text.assign(label);
+  text += ": step ";
+  append_number(text, step);
+  text += " of ";
+  append_number(text, total);
+  text += " (";
+  append_number(text, total > 0 ? step * 100 / total : 0);
+  text += "%), ";
+  append_times(text, step, total, elapsed_seconds);
+}
+
+void append_times(std::string& text, int64_t done, int64_t total, double elapsed_seconds) {
+  append_clock(text, elapsed_seconds);
+  text += " elapsed";
+  if (done > 0 && done < total) {
+    text += ", ";
+    append_clock(text, elapsed_seconds * static_cast<double>(total - done) / static_cast<double>(done));
+    text += " left";
+  }
+}
+
+void start_progress(RunProgress& progress, ProgressMode mode, std::string_view label, const ProblemParameters& p) {
+  progress.mode = mode;
+  progress.next_look = INT64_MAX;
+  if (mode == ProgressMode::none) return;
+  progress.label = std::string(label);
+  progress.line.reserve(progress.label.size() + 100);
+  progress.total_steps = steps_of_run(p);
+  progress.tenths_shown = 0;
+  progress.started = clock_seconds();
+  progress.last_drawn = progress.started;
+  progress.next_look = mode == ProgressMode::log ? tenth_step(progress) : PROGRESS_LOOK_STEPS;
+}
+
+void look_at_progress(RunProgress& progress, int32_t step_count) {
+  const double now = clock_seconds();
+  const double elapsed = now - progress.started;
+  if (progress.mode == ProgressMode::log) {
+    while (progress.tenths_shown < 10 && tenth_step(progress) <= step_count) ++progress.tenths_shown;
+    set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
+    progress.line += '\n';
+    write_standard_error(progress.line);
+    progress.next_look = progress.tenths_shown < 10 ? tenth_step(progress) : INT64_MAX;
+    return;
+  }
+  if (elapsed >= FIRST_DRAW_SECONDS && now - progress.last_drawn >= REDRAW_SECONDS) {
+    set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
+    draw_progress_line(progress.line);
+    progress.last_drawn = now;
+  }
+  progress.next_look = step_count + PROGRESS_LOOK_STEPS;
+}
