@@ -67,10 +67,11 @@ Curve fitted_curve(const FitReport& r, const Group& g, bool profiles, double a_m
   for (int i = 0; i <= CURVE_SAMPLES; ++i) c.x.push_back(a_max * i / CURVE_SAMPLES);
   std::sort(c.x.begin(), c.x.end());
   c.x.erase(std::unique(c.x.begin(), c.x.end()), c.x.end());
+  const PreparedModel model = prepare_model(r.setup->model, r.outcome->values);
   for (const double a : c.x) {
     const double x = profiles ? a : g.key;
     const double t = profiles ? g.key : a;
-    c.y.push_back(model_concentration(r.setup->model, r.outcome->values, x, t));
+    c.y.push_back(prepared_model_concentration(model, x, t));
   }
   return c;
 }

@@ -54,9 +54,13 @@ ModelParameters values_at(const Problem& q, const double* coordinates) {
 void residuals(const Problem& q, const ModelParameters& values, double* f) {
   const Observations& o = *q.o;
   if (q.sweeps != nullptr) ++*q.sweeps;
-  const bool defined = model_defined(q.s->model, values);
+  if (!model_defined(q.s->model, values)) {
+    std::fill(f, f + o.t.size(), UNDEFINED_RESIDUAL);
+    return;
+  }
+  const PreparedModel model = prepare_model(q.s->model, values);
   for (std::size_t i = 0; i < o.t.size(); ++i) {
-    const double r = defined ? (model_concentration(q.s->model, values, o.x[i], o.t[i]) - o.c[i]) / q.scale : NAN;
+    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.scale;
     f[i] = std::isfinite(r) ? r : UNDEFINED_RESIDUAL;
   }
 }
@@ -228,7 +232,8 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   gsl_set_error_handler(previous_handler);
   if (!out.produced) return out;
   out.model_c.resize(n);
-  for (std::size_t i = 0; i < n; ++i) out.model_c[i] = model_concentration(s.model, out.values, o.x[i], o.t[i]);
+  const PreparedModel fitted = prepare_model(s.model, out.values);
+  for (std::size_t i = 0; i < n; ++i) out.model_c[i] = prepared_model_concentration(fitted, o.x[i], o.t[i]);
   out.jacobian = model_jacobian(o, s, out.values);
   out.sweeps += 1 + 2 * out.fitted.size();
   return out;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "exact/exact_solution.h"
 
 std::string_view parameter_name(Parameter p) {
   static constexpr std::array<std::string_view, PARAMETER_COUNT> names = {"v", "D", "k", "inlet", "initial", "pulse"};
@@ -40,24 +39,34 @@ bool model_defined(const ColumnModel& model, const ModelParameters& p) {
   return finite && pulse_ok && model.length > 0.0 && p.v >= 0.0 && p.D > 0.0 && p.k >= 0.0;
 }
 
-namespace {
-double on_unit_column(const ColumnModel& model, const TransportProblem& problem, double x, double t) {
-  return model.semi_infinite ? semi_infinite_concentration(problem, x, t) : exact_concentration(problem, x, t);
-}
-}  // namespace
-
-double model_concentration(const ColumnModel& model, const ModelParameters& p, double x, double t) {
+PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) {
   // The exact solution is for the unit column: positions as x / L, v / L and D / L^2 keep
   // the Peclet number v L / D and the travel time L / v; time and k are unchanged.
   const double length = model.length;
   const TransportProblem held{p.inlet, p.initial, p.v / length, p.D / (length * length), p.k};
-  const double unit_x = x / length;
-  double c = on_unit_column(model, held, unit_x, t);
+  PreparedModel prepared{model, p.pulse, prepare_solution(held), {}};
+  if (model.pulse) {
+    prepared.switched_on = prepare_solution({p.inlet, 0.0, held.velocity, held.dispersion, held.reaction_rate});
+  }
+  return prepared;
+}
+
+namespace {
+double on_unit_column(const PreparedModel& prepared, const PreparedSolution& solution, double x, double t) {
+  return prepared.model.semi_infinite ? prepared_semi_infinite_concentration(solution, x, t)
+                                      : prepared_concentration(solution, x, t);
+}
+}  // namespace
+
+double prepared_model_concentration(const PreparedModel& prepared, double x, double t) {
+  const double unit_x = x / prepared.model.length;
+  double c = on_unit_column(prepared, prepared.held, unit_x, t);
   // The problem is linear in the inlet and initial values, so the inlet set to 0 at the
   // end of the pulse is the held inlet less the same inlet switched on at that time.
-  if (model.pulse && t > p.pulse) {
-    const TransportProblem switched_on{p.inlet, 0.0, held.velocity, held.dispersion, held.reaction_rate};
-    c -= on_unit_column(model, switched_on, unit_x, t - p.pulse);
-  }
+  if (prepared.model.pulse && t > prepared.pulse) c -= on_unit_column(prepared, prepared.switched_on, unit_x, t - prepared.pulse);
   return c;
+}
+
+double model_concentration(const ColumnModel& model, const ModelParameters& p, double x, double t) {
+  return prepared_model_concentration(prepare_model(model, p), x, t);
 }

@@ -2,11 +2,13 @@
 // 0 <= x <= L with C(x, 0) = initial, C(0, t) = inlet and a zero gradient at the outlet
 // x = L, or on x >= 0 without an outlet; the inlet held for ever (a step) or for a time
 // `pulse` and then set to 0. Every evaluation of the exact solution for a fit goes through
-// model_concentration.
+// a model prepared once for its parameter set.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "exact/exact_solution.h"
 
 struct ColumnModel {
   double length = 1.0;         // L, in the unit of the positions
@@ -44,5 +46,17 @@ double& value_of(ModelParameters& values, Parameter p);
 // everything finite, length > 0.
 bool model_defined(const ColumnModel& model, const ModelParameters& values);
 
-// C(x, t) for 0 <= x (<= L on a finite column) and t >= 0; needs model_defined.
+// The exact solutions of one parameter set on the unit column, prepared for evaluation at
+// many (x, t): the inlet held, and for a pulse the same inlet switched on at its end.
+struct PreparedModel {
+  ColumnModel model;
+  double pulse = 0.0;
+  PreparedSolution held;
+  PreparedSolution switched_on;
+};
+PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& values);  // needs model_defined
+
+// C(x, t) for 0 <= x (<= L on a finite column) and t >= 0.
+double prepared_model_concentration(const PreparedModel& prepared, double x, double t);
+// The same for a single (x, t); needs model_defined.
 double model_concentration(const ColumnModel& model, const ModelParameters& values, double x, double t);

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs from Debian's packages what the build needs beyond the compiler, CMake and
+# GoogleTest, where it is missing: the GNU Scientific Library and nlohmann-json (ade1d-fit).
+set -eu
+missing=""
+for package in libgsl-dev nlohmann-json3-dev; do
+  dpkg -s "$package" > /dev/null 2>&1 || missing="$missing $package"
+done
+[ -z "$missing" ] && exit 0
+as_root=""
+[ "$(id -u)" -eq 0 ] || as_root=sudo
+$as_root apt-get update
+# shellcheck disable=SC2086 # one word per package
+$as_root apt-get install -y $missing
