@@ -77,7 +77,7 @@ int run_batch_program(int argc, char** argv) {
     const std::string text = options.help ? BATCH_USAGE : version_line("ade1d-run") + "\n";
     if (write_standard_output(text, error)) return 0;
     write_standard_error("ade1d-run: standard output: " + error + "\n");
-    return 1;
+    return USAGE_ERROR;  // nothing was run
   }
   std::vector<std::string> files;
   int status = 0;
