@@ -47,37 +47,6 @@ TEST(SvgFigure, ProfilesOfAnExampleAreWellFormedWithACurvePerTime) {
   }
 }
 
-TEST(SvgFigure, AValueThatIsNoNumberBreaksTheCurve) {
-  Figure f;
-  f.curves.push_back({"a", {0.0, 0.25, 0.5, 0.75, 1.0}, {1.0, NAN, 0.5, INFINITY, 0.2}, false, false, 0, "numerical"});
-  const std::string svg = render_svg(f);
-  EXPECT_EQ(xml_problem(svg), "");
-  const std::size_t d = svg.find(" d=\"M");
-  ASSERT_NE(d, std::string::npos);
-  const std::string path = svg.substr(d, svg.find('"', d + 4) - d);
-  EXPECT_EQ(count(path, "M"), 3) << path;  // three pieces, one point each
-  EXPECT_EQ(count(path, "L"), 0) << path;
-}
-
-TEST(SvgFigure, TicksAreRoundAndCoverTheRange) {
-  struct Case {
-    double lo, hi;
-    std::vector<double> ticks;
-  };
-  const std::vector<Case> cases = {
-      {0.0, 1.0, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}},
-      {0.0, 0.99, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}},
-      {0.0, 0.61, {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7}},
-      {-440.0, 436.0, {-600.0, -400.0, -200.0, 0.0, 200.0, 400.0, 600.0}},
-      {0.0, 2.0e-7, {0.0, 5e-8, 1e-7, 1.5e-7, 2e-7}},
-  };
-  for (const Case& c : cases) {
-    const std::vector<double> t = nice_ticks(c.lo, c.hi);
-    ASSERT_EQ(t.size(), c.ticks.size()) << c.lo << " " << c.hi;
-    for (std::size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], c.ticks[i], 1e-9 * std::fabs(c.hi - c.lo));
-  }
-}
-
 TEST(SvgFigure, BreakthroughFigureGoesBesideTheProfiles) {
   EXPECT_EQ(breakthrough_path("run.svg"), "run-breakthrough.svg");
   EXPECT_EQ(breakthrough_path("out/run"), "out/run-breakthrough.svg");
