@@ -136,7 +136,7 @@ std::string legend_svg(const Figure& f, const Legend& legend, double x, double t
   }
   for (const Curve* c : legend.entries) {
     const std::string colour = colour_of(*c);
-    if (c->join_within > 0.0) {
+    if (std::isinf(c->join_within)) {  // a curve joined only in places shows its markers alone
       s += line_element(x, y, x + 24, y, " stroke=\"" + colour + "\" stroke-width=\"2\"" +
                                              (c->dashed ? " stroke-dasharray=\"6 4\"" : ""));
     }
