@@ -21,6 +21,7 @@ constexpr double LEGEND_GAP = 20.0;      // between the plot and the legend
 constexpr double LEGEND_LINE = 17.0;
 constexpr double LEGEND_SIZE = 13.0;
 constexpr double NOTE_SIZE = 11.0;
+constexpr double LEGEND_MARKER = 2.4;  // the least radius of a marker in the legend, where it must be seen
 constexpr double MARGIN = 16.0;
 constexpr const char* WARNING_COLOUR = "#b00000";
 constexpr const char* PALETTE[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
@@ -142,7 +143,7 @@ std::string legend_svg(const Figure& f, const Legend& legend, double x, double t
     }
     if (c->markers) {
       s += "<circle cx=\"" + coordinate(x + 12) + "\" cy=\"" + coordinate(y) + "\" r=\"" +
-           coordinate(c->marker_radius) + "\" fill=\"" + colour + "\"/>\n";
+           coordinate(std::max(c->marker_radius, LEGEND_MARKER)) + "\" fill=\"" + colour + "\"/>\n";
     }
     s += text_element(x + 30, y + 4, c->label, " class=\"legend-entry\"");
     y += LEGEND_LINE;

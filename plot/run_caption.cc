@@ -10,6 +10,8 @@
 namespace {
 
 constexpr const char* SEPARATOR = " \u00b7 ";
+constexpr const char* NO_BREAK = "\u00a0";
+constexpr const char* NO_BREAK_EQUALS = "\u00a0=\u00a0";
 
 // A number formed from the run's values, to six digits as the table gives it.
 std::string number_text(float v) {
@@ -37,21 +39,45 @@ std::string grid_text(const RunOutput& out) {
   return s;
 }
 
+// "dt = 0.005", "grid Peclet number 2": a name and its value, joined by no-break spaces
+// so that the caption never wraps between them.
+std::string named(const std::string& name, const std::string& value, const char* between = NO_BREAK_EQUALS) {
+  return name + between + value;
+}
+
+// The caption's two lines: what the run is, then its dimensionless numbers.
+struct CaptionValues {
+  std::string lead, dx, dt, v, d, k;
+  std::vector<std::pair<std::string, std::string>> numbers;
+};
+
+std::vector<std::string> caption_lines(const RunOutput& out, const CaptionValues& c) {
+  std::string numbers;
+  for (const auto& [name, value] : c.numbers) {
+    numbers += (numbers.empty() ? "" : SEPARATOR) + named(name, value, NO_BREAK);
+  }
+  return {c.lead + SEPARATOR + grid_text(out) + ", " + named("dx", c.dx) + SEPARATOR + named("dt", c.dt) + SEPARATOR +
+              named("v", c.v) + ", " + named("D", c.d) + ", " + named("k", c.k),
+          numbers};
+}
+
 std::vector<std::string> with_parameters(const RunOutput& out, const ProblemParameters& p) {
   const SchemeNumbers n = scheme_numbers(p);
-  return {scheme_name(p) + SEPARATOR + grid_text(out) + ", dx = " + shortest_decimal(p.dx) + SEPARATOR +
-              "dt = " + shortest_decimal(p.dt) + SEPARATOR + "v = " + shortest_decimal(p.velocity) +
-              ", D = " + shortest_decimal(p.dispersion) + ", k = " + shortest_decimal(p.reaction_rate),
-          "grid Peclet number " + number_text(n.peclet) + SEPARATOR + "Courant number " + number_text(n.courant) +
-              SEPARATOR + "dispersion number " + number_text(n.dispersion)};
+  return caption_lines(out, {scheme_name(p), shortest_decimal(p.dx), shortest_decimal(p.dt),
+                             shortest_decimal(p.velocity), shortest_decimal(p.dispersion),
+                             shortest_decimal(p.reaction_rate),
+                             {{"grid Peclet number", number_text(n.peclet)},
+                              {"Courant number", number_text(n.courant)},
+                              {"dispersion number", number_text(n.dispersion)}}});
 }
 
 std::vector<std::string> from_report(const RunOutput& out) {
-  return {"as the output's report prints them (--params RUN.in gives the scheme and exact times): " +
-              grid_text(out) + ", dx = " + report_value(out, REPORT_DX_LINE) + SEPARATOR + "dt = " +
-              report_value(out, REPORT_DT_LINE) + SEPARATOR + "v = " + report_value(out, REPORT_VELOCITY_LINE) +
-              ", D = " + report_value(out, REPORT_DISPERSION_LINE) + ", k = " + report_value(out, REPORT_RATE_LINE),
-          "grid Peclet number " + report_value(out, REPORT_PECLET_LINE)};
+  const auto value = [&](int line) { return report_value(out, line); };
+  constexpr const char* FROM_REPORT =
+      "values as the output's report prints them (--params RUN.in gives the scheme and exact times)";
+  return caption_lines(out, {FROM_REPORT, value(REPORT_DX_LINE), value(REPORT_DT_LINE), value(REPORT_VELOCITY_LINE),
+                             value(REPORT_DISPERSION_LINE), value(REPORT_RATE_LINE),
+                             {{"grid Peclet number", value(REPORT_PECLET_LINE)}}});
 }
 
 }  // namespace
