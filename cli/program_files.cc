@@ -77,39 +77,56 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-bool read_input_file(const std::string& name, std::string& text, std::string& error, std::size_t max_size) {
-  text.clear();
-  const int fd = open_for_reading(name);
-  if (fd < 0) {
+bool open_input_pieces(InputPieces& in, const std::string& name, std::string& error, std::size_t max_size) {
+  in = InputPieces{-1, name, max_size, 0};
+  in.fd = open_for_reading(name);
+  if (in.fd < 0) {
     error = failure(name, "cannot be read", errno);
     return false;
   }
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
+  if (fstat(in.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close_input_pieces(in);
     error = name + ": is a folder, not a file";
     return false;
   }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = failure(name, "cannot be read", errno);
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > max_size) {
-      error = name + ": longer than " + std::to_string(max_size >> 20) + " MiB, too large to read";
-      close(fd);
-      text.clear();
-      return false;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
   return true;
+}
+
+bool read_input_piece(InputPieces& in, std::string& text, std::string& error) {
+  error.clear();
+  if (in.fd < 0) return false;
+  char buffer[1 << 16];
+  ssize_t n = 0;
+  do {
+    n = read(in.fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) error = failure(in.name, "cannot be read", errno);
+  if (n > 0 && in.taken + static_cast<std::size_t>(n) > in.max_size) {
+    error = in.name + ": longer than " + std::to_string(in.max_size >> 20) + " MiB, too large to read";
+  }
+  if (n <= 0 || !error.empty()) {
+    close_input_pieces(in);
+    return false;
+  }
+  in.taken += static_cast<std::size_t>(n);
+  text.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+void close_input_pieces(InputPieces& in) {
+  if (in.fd >= 0) close(in.fd);
+  in.fd = -1;
+}
+
+bool read_input_file(const std::string& name, std::string& text, std::string& error, std::size_t max_size) {
+  text.clear();
+  InputPieces in;
+  if (!open_input_pieces(in, name, error, max_size)) return false;
+  while (read_input_piece(in, text, error)) {
+  }
+  if (!error.empty()) text.clear();
+  return error.empty();
 }
 
 std::string overlapping_output(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
@@ -132,30 +149,60 @@ std::string overlapping_output(const std::vector<std::string>& inputs, const std
   return "";
 }
 
-bool stage_output(OutputSet& set, const std::string& target, std::string_view text, std::string& error) {
+bool begin_output(OutputSet& set, const std::string& target, std::string& error) {
   std::string temporary = folder_of(target) + "/." + last_name(target) + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
+  if (fd < 0 || fchmod(fd, new_file_mode()) != 0) {
     error = failure(target, "cannot be written", errno);
+    if (fd >= 0) {
+      close(fd);
+      unlink(temporary.c_str());
+    }
     return false;
   }
-  int code = 0;
-  bool written = fchmod(fd, new_file_mode()) == 0 || (code = errno, false);
-  written = written && write_whole(fd, text, code);
-  if (close(fd) != 0 && written) {
-    code = errno;
-    written = false;
-  }
-  if (!written) {
-    unlink(temporary.c_str());
-    error = failure(target, "cannot be written", code);
-    return false;
-  }
-  set.files.push_back({target, temporary});
+  set.files.push_back({target, temporary, fd});
   return true;
 }
 
+namespace {
+// The output begun last leaves the set, its temporary file removed.
+bool drop_last(OutputSet& set, int code, std::string& error) {
+  StagedFile& f = set.files.back();
+  if (f.fd >= 0) close(f.fd);
+  unlink(f.temporary.c_str());
+  error = failure(f.target, "cannot be written", code);
+  set.files.pop_back();
+  return false;
+}
+}  // namespace
+
+bool append_output(OutputSet& set, std::string_view text, std::string& error) {
+  if (set.files.empty() || set.files.back().fd < 0) return false;
+  int code = 0;
+  return write_whole(set.files.back().fd, text, code) || drop_last(set, code, error);
+}
+
+bool end_output(OutputSet& set, std::string& error) {
+  if (set.files.empty() || set.files.back().fd < 0) return false;
+  StagedFile& f = set.files.back();
+  const int fd = f.fd;
+  f.fd = -1;
+  return close(fd) == 0 || drop_last(set, errno, error);
+}
+
+bool stage_output(OutputSet& set, const std::string& target, std::string_view text, std::string& error) {
+  return begin_output(set, target, error) && append_output(set, text, error) && end_output(set, error);
+}
+
 bool commit_outputs(OutputSet& set, std::string& error) {
+  // An output never ended is not complete, and then none is put in place.
+  for (const StagedFile& f : set.files) {
+    if (f.fd >= 0) {
+      error = failure(f.target, "cannot be written", EINVAL);
+      discard_outputs(set);
+      return false;
+    }
+  }
   bool ok = true;
   for (const StagedFile& f : set.files) {
     if (ok && rename(f.temporary.c_str(), f.target.c_str()) == 0) continue;
@@ -168,6 +215,9 @@ bool commit_outputs(OutputSet& set, std::string& error) {
 }
 
 void discard_outputs(OutputSet& set) {
-  for (const StagedFile& f : set.files) unlink(f.temporary.c_str());
+  for (const StagedFile& f : set.files) {
+    if (f.fd >= 0) close(f.fd);
+    unlink(f.temporary.c_str());
+  }
   set.files.clear();
 }

@@ -1,6 +1,7 @@
 #include "cli/program_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "e2e/process_testing.h"
 
 namespace {
@@ -68,6 +70,40 @@ TEST(ProgramFiles, OutputsAppearTogetherOrNotAtAll) {
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(ProgramFiles, AnOutputWrittenAPieceAtATimeIsPutInPlaceWhenEnded) {
+  const std::string dir = make_temp_dir();
+  OutputSet set;
+  std::string error;
+  ASSERT_TRUE(begin_output(set, dir + "/rows.csv", error)) << error;
+  for (const char* piece : {"step,time\n", "1,0.1\n", "2,0.2\n"}) ASSERT_TRUE(append_output(set, piece, error));
+  ASSERT_TRUE(end_output(set, error)) << error;
+  ASSERT_TRUE(begin_output(set, dir + "/open.csv", error)) << error;  // begun, never ended: neither goes
+  EXPECT_FALSE(commit_outputs(set, error));
+  EXPECT_EQ(error, dir + "/open.csv: cannot be written: Invalid argument");
+  EXPECT_TRUE(files_in(dir).empty());
+
+  ASSERT_TRUE(begin_output(set, dir + "/rows.csv", error)) << error;
+  for (const char* piece : {"step,time\n", "1,0.1\n", "2,0.2\n"}) ASSERT_TRUE(append_output(set, piece, error));
+  ASSERT_TRUE(end_output(set, error)) << error;
+  ASSERT_TRUE(commit_outputs(set, error)) << error;
+  EXPECT_EQ(read_file(dir + "/rows.csv"), "step,time\n1,0.1\n2,0.2\n");
+
+  // A write that fails, here at a file-size limit, takes its temporary file with it.
+  ASSERT_TRUE(begin_output(set, dir + "/big.csv", error));
+  ignore_write_signals();
+  rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool appended = append_output(set, "0123456789", error);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(error, dir + "/big.csv: cannot be written: File too large");
+  EXPECT_TRUE(set.files.empty());
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{"rows.csv"});
 }
 
 TEST(ProgramFiles, InputsAreReadWholeWithinTheirCap) {

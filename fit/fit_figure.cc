@@ -42,18 +42,16 @@ std::vector<Group> groups_of(const Observations& o, bool profiles) {
   return groups;
 }
 
-// Markers without a line: with what the figure offers, a gap (NaN) after every point
-// leaves each point a path of its own, a move without a stroke, and its marker.
+// The measurements are markers alone: no line joins two of them.
 Curve observed_curve(const Group& g, const std::string& label, int colour) {
   Curve c;
   c.label = label;
   c.markers = true;
+  c.join_within = 0.0;
   c.colour = colour;
   c.kind = "observed";
-  for (std::size_t i = 0; i < g.a.size(); ++i) {
-    c.x.insert(c.x.end(), {g.a[i], g.a[i]});
-    c.y.insert(c.y.end(), {g.c[i], NAN});
-  }
+  c.x = g.a;
+  c.y = g.c;
   return c;
 }
 

@@ -47,18 +47,14 @@ TEST(FitFigure, DrawsBreakthroughCurvesWithMarkersForTheObservations) {
   EXPECT_EQ(d.figure.title, "run <1>.csv: v = 0.5000, D = 0.01000");
   EXPECT_EQ(d.figure.x_label, "time t");
   EXPECT_EQ(d.figure.x_max, 3.0);
-  EXPECT_EQ(count(d.svg, "<path class=\"observed\""), 3);
+  EXPECT_EQ(count(d.svg, "<g class=\"observed markers\""), 3);
+  EXPECT_EQ(count(d.svg, "<path class=\"observed\""), 0);  // no line joins two observations
   EXPECT_EQ(count(d.svg, "<path class=\"fitted\""), 3);
   EXPECT_EQ(count(d.svg, "<circle"), 90);
   EXPECT_EQ(d.figure.curves[0].label, "");
   EXPECT_EQ(d.figure.curves[1].label, "x = 0.3");
   EXPECT_EQ(d.figure.curves[5].label, "x = 1");
   EXPECT_EQ(d.figure.note, "markers: measured, lines: fitted");
-  // The markers stand alone: no line joins two observations.
-  const std::size_t path = d.svg.find("<path class=\"observed\"");
-  const std::string observed = d.svg.substr(path, d.svg.find("/>", path) - path);
-  EXPECT_EQ(count(observed, " L"), 0) << observed;
-  EXPECT_EQ(count(observed, "M"), 30) << observed;
 }
 
 TEST(FitFigure, DrawsProfilesWhenTheDataHoldMorePositionsThanTimes) {

@@ -1,10 +1,12 @@
 #include "plot/output_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "io/channel_text.h"
 #include "io/free_input.h"
+#include "plot/line_source.h"
 
 // A file record is written exactly as built, its first character included: the report's
 // labels and the time record start with one blank, the free-form texts with two.
@@ -39,15 +41,6 @@ constexpr std::string_view STEPS_LABEL = "      Number of time steps=";  // 5X, 
 constexpr std::size_t VALUE_WIDTH = 14;  // 2X, G12.5
 constexpr std::size_t VALUES_PER_RECORD = 5;
 
-// The file as lines without their line ends, cut as ade1d itself reads a file.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t pos = 0;
-  std::string_view line;
-  while (next_line(text, pos, true, line)) lines.push_back(line);
-  return lines;
-}
-
 bool all_asterisks(std::string_view s) { return !s.empty() && s.find_first_not_of('*') == std::string_view::npos; }
 
 // A field that holds a number, or that ade1d writes for a value it cannot show: NaN, an
@@ -65,6 +58,17 @@ bool read_real_field(std::string_view field, double& value) {
   return true;
 }
 
+// The time of a time record: ade1d writes "Inf" for a time past the float range, so the
+// infinities are kept as such, NaN and asterisks as NaN.
+bool read_time_field(std::string_view field, double& time) {
+  const std::string_view text = trim_blanks(field);
+  if (text == "Inf" || text == "-Inf") {
+    time = text[0] == '-' ? -INFINITY : INFINITY;
+    return true;
+  }
+  return read_real_field(field, time);
+}
+
 bool read_integer_field(std::string_view field, int32_t& value) {
   const std::string_view text = trim_blanks(field);
   if (text.empty() || text.find(' ') != std::string_view::npos) return false;
@@ -74,12 +78,21 @@ bool read_integer_field(std::string_view field, int32_t& value) {
   return true;
 }
 
+// The lines with one line of lookahead: peek() is the line at line_number(), valid until
+// advance(); done() once the data has ended (or could not be read further).
 struct Cursor {
-  const std::vector<std::string_view>& lines;
-  std::size_t next = 0;
-  bool done() const { return next >= lines.size(); }
-  std::string_view peek() const { return lines[next]; }
-  int line_number() const { return static_cast<int>(next) + 1; }
+  LineSource& source;
+  std::string_view current;
+  bool has = false;
+  bool line_end = true;  // of the current line
+  explicit Cursor(LineSource& s) : source(s) { advance(); }
+  void advance() {
+    has = take_line(source, current);
+    line_end = has && source.line_end;
+  }
+  bool done() const { return !has; }
+  std::string_view peek() const { return current; }
+  int line_number() const { return has ? source.line_number : source.line_number + 1; }
 };
 
 ReadError fail(const Cursor& c, std::string message) { return {c.line_number(), std::move(message)}; }
@@ -98,7 +111,7 @@ ReadError read_report(Cursor& c, RunOutput& out) {
     const bool readable = i == REPORT_IR_LINE ? read_integer_field(field, out.ir) : read_real_field(field, ignored);
     if (!readable) return fail(c, "the report value \"" + std::string(field) + "\" is not a number");
     out.report_fields[i] = std::string(field);
-    ++c.next;
+    c.advance();
   }
   if (out.ir < 2 || out.ir > 100) return {ir_line, "the number of grid points is not 2 to 100"};
   return {};
@@ -106,7 +119,7 @@ ReadError read_report(Cursor& c, RunOutput& out) {
 
 // The time record group: three empty records, the time record, one empty record.
 ReadError read_time_records(Cursor& c, ProfileBlock& block) {
-  for (int i = 0; i < 3; ++i, ++c.next) {
+  for (int i = 0; i < 3; ++i, c.advance()) {
     if (c.done() || !c.peek().empty()) return fail(c, "expected the empty lines before a time record");
   }
   if (c.done()) return fail(c, "expected a time record");
@@ -119,8 +132,7 @@ ReadError read_time_records(Cursor& c, ProfileBlock& block) {
     return fail(c, "expected a time record \" Time= ... Number of time steps= ...\"");
   }
   const std::string_view steps = line.substr(steps_at + STEPS_LABEL.size());
-  if (!read_real_field(line.substr(TIME_LABEL.size(), 10), block.printed_time) ||
-      !std::isfinite(block.printed_time)) {
+  if (!read_time_field(line.substr(TIME_LABEL.size(), 10), block.printed_time)) {
     return fail(c, "the time in the time record is not a number");
   }
   if (all_asterisks(steps)) {
@@ -128,9 +140,9 @@ ReadError read_time_records(Cursor& c, ProfileBlock& block) {
   } else if (!read_integer_field(steps, block.step_count) || block.step_count < 1) {
     return fail(c, "the step count in the time record is not a number");
   }
-  ++c.next;
+  c.advance();
   if (c.done() || !c.peek().empty()) return fail(c, "expected an empty line after the time record");
-  ++c.next;
+  c.advance();
   return {};
 }
 
@@ -154,10 +166,117 @@ ReadError read_values(Cursor& c, ProfileBlock& block) {
       }
       block.values.push_back(value);
     }
-    ++c.next;
+    c.advance();
   }
   if (block.values.empty()) return fail(c, "a profile block without concentrations");
   return {};
+}
+
+// How many values a block holds: every print_stride-th point of ir, the stride being
+// ir / 10 (at least 1) with restricted printing, as the run sets it.
+std::size_t printed_count(const RunOutput& out) {
+  const int32_t stride = out.restricted ? std::max<int32_t>(1, out.ir / 10) : 1;
+  return static_cast<std::size_t>((out.ir + stride - 1) / stride);
+}
+
+// Whether the error only shows that the data ends within a block: the data has ended, or
+// the error lies on its last line and that line has no line end (a record cut short).
+bool cut_short(Cursor& c, const ReadError& e) {
+  if (!c.source.error.empty()) return false;
+  if (c.done()) return true;
+  if (e.line != c.line_number() || c.line_end) return false;
+  c.advance();
+  return c.done() && c.source.error.empty();
+}
+
+// A block after the first holds as many values, and a step count above the last printed.
+ReadError check_sequence(const RunOutput& out, const ProfileBlock& block, int32_t last_step) {
+  if (out.blocks.empty()) return {};
+  if (block.values.size() != out.blocks.front().values.size()) {
+    return {block.line, "this block holds " + std::to_string(block.values.size()) + " concentrations, the first " +
+                            std::to_string(out.blocks.front().values.size())};
+  }
+  if (block.step_count != -1 && block.step_count <= last_step) return {block.line, "the step count does not increase"};
+  return {};
+}
+
+ReadError read_blocks(Cursor& c, RunOutput& out) {
+  int32_t last_step = -1;  // the last step count printed
+  for (;;) {
+    if (c.done()) {
+      out.complete = false;
+      out.end_line = c.line_number();
+      return {};
+    }
+    if (c.peek() == FINAL_MESSAGE) {
+      c.advance();
+      if (!c.done()) return fail(c, "text after \"Stopping for final time\"");
+      return {};
+    }
+    ProfileBlock block;
+    const int start = c.line_number();
+    bool timed = false;
+    ReadError e = read_time_records(c, block);
+    if (e.line == 0) {
+      timed = true;
+      e = read_values(c, block);
+    }
+    // Where the data ends, or its last line is cut short, a block counts when it holds
+    // all its values; the records cut are the run's next ones.
+    const bool ends = e.line != 0 ? cut_short(c, e) : c.done();
+    const bool whole = timed && block.values.size() == printed_count(out);
+    if (ends && !whole) {
+      out.complete = false;
+      out.end_line = start;
+      return {};
+    }
+    if (!ends && e.line != 0) return e;
+    if (const ReadError order = check_sequence(out, block, last_step); order.line != 0) return order;
+    if (block.step_count != -1) last_step = block.step_count;
+    out.blocks.push_back(std::move(block));
+    if (ends) {
+      out.complete = false;
+      out.end_line = e.line != 0 ? e.line : c.line_number();  // the record cut short, or the end
+      return {};
+    }
+  }
+}
+
+ReadError parse_output(Cursor& c, RunOutput& out) {
+  if (!c.done() && c.peek() == GCN_MESSAGE) {
+    out.gcn_message = true;
+    c.advance();
+  }
+  if (!c.done() && c.peek() == RESTRICTED_NOTICE[0]) {
+    for (const std::string_view notice : RESTRICTED_NOTICE) {
+      if (c.done() || c.peek() != notice) return fail(c, "the restricted-printing notice is damaged");
+      c.advance();
+    }
+    out.restricted = true;
+  }
+  if (ReadError e = read_report(c, out); e.line != 0) return e;
+  if (ReadError e = read_blocks(c, out); e.line != 0) return e;
+  if (out.blocks.empty()) {
+    return {out.complete ? c.line_number() - 1 : out.end_line,
+            out.complete ? "no profile block before \"Stopping for final time\""
+                         : "no complete profile block yet (the run stopped, or is still running)"};
+  }
+  const auto count = static_cast<int32_t>(out.blocks.front().values.size());
+  out.print_stride = stride_for_count(out.ir, count);
+  if (out.print_stride == 0) {
+    return {out.blocks.front().line, std::to_string(count) + " concentrations cannot be a profile of " +
+                                         std::to_string(out.ir) + " grid points"};
+  }
+  for (int32_t k = 0; k < count; ++k) out.points.push_back(1 + k * out.print_stride);
+  return {};
+}
+
+// A line too long for any record is the reader's own finding, on the line after the last taken.
+ReadError parse_source(LineSource& source, RunOutput& out) {
+  Cursor c(source);
+  ReadError e = parse_output(c, out);
+  if (source.too_long) e = {source.line_number + 1, source.error};
+  return e;
 }
 
 }  // namespace
@@ -170,45 +289,25 @@ int32_t stride_for_count(int32_t ir, int32_t count) {
 }
 
 ReadError read_run_output(std::string_view text, RunOutput& out) {
-  const std::vector<std::string_view> lines = split_lines(text);
-  Cursor c{lines};
-  if (!c.done() && c.peek() == GCN_MESSAGE) {
-    out.gcn_message = true;
-    ++c.next;
-  }
-  if (!c.done() && c.peek() == RESTRICTED_NOTICE[0]) {
-    for (const std::string_view notice : RESTRICTED_NOTICE) {
-      if (c.done() || c.peek() != notice) return fail(c, "the restricted-printing notice is damaged");
-      ++c.next;
-    }
-    out.restricted = true;
-  }
-  if (ReadError e = read_report(c, out); e.line != 0) return e;
+  LineSource source = text_lines(text);
+  return parse_source(source, out);
+}
 
-  while (!c.done() && c.peek() != FINAL_MESSAGE) {
-    ProfileBlock block;
-    if (ReadError e = read_time_records(c, block); e.line != 0) return e;
-    if (ReadError e = read_values(c, block); e.line != 0) return e;
-    if (!out.blocks.empty() && block.values.size() != out.blocks.front().values.size()) {
-      return {block.line, "this block holds " + std::to_string(block.values.size()) + " concentrations, the first " +
-                              std::to_string(out.blocks.front().values.size())};
-    }
-    if (!out.blocks.empty() && block.step_count != -1 && block.step_count <= out.blocks.back().step_count) {
-      return {block.line, "the step count does not increase"};
-    }
-    out.blocks.push_back(std::move(block));
+bool read_run_output_file(const std::string& name, RunOutput& out, std::string& message, std::size_t max_size) {
+  LineSource source;
+  if (!open_file_lines(source, name, max_size)) {
+    message = source.error;
+    return false;
   }
-  if (c.done()) return fail(c, "the file ends without \"Stopping for final time\"");
-  if (out.blocks.empty()) return fail(c, "no profile block before \"Stopping for final time\"");
-  ++c.next;
-  if (!c.done()) return fail(c, "text after \"Stopping for final time\"");
-
-  const auto count = static_cast<int32_t>(out.blocks.front().values.size());
-  out.print_stride = stride_for_count(out.ir, count);
-  if (out.print_stride == 0) {
-    return {out.blocks.front().line, std::to_string(count) + " concentrations cannot be a profile of " +
-                                         std::to_string(out.ir) + " grid points"};
+  const ReadError e = parse_source(source, out);
+  close_input_pieces(source.file);
+  if (!source.too_long && !source.error.empty()) {
+    message = source.error;
+    return false;
   }
-  for (int32_t k = 0; k < count; ++k) out.points.push_back(1 + k * out.print_stride);
-  return {};
+  if (e.line != 0) {
+    message = name + ", line " + std::to_string(e.line) + ": not an output file of ade1d: " + e.message;
+    return false;
+  }
+  return true;
 }

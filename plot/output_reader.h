@@ -1,8 +1,11 @@
 // Reading what ade1d wrote to an output file: the GCN-parameter message and the restricted-
 // printing notice when present, the twelve-line parameter report, the profile blocks and
-// " Stopping for final time". Lines end in CR LF (a bare LF is taken too).
+// " Stopping for final time". Lines end in CR LF (a bare LF is taken too). An output
+// without its final message (the run stopped, or is still running) is read up to its last
+// complete block.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +17,7 @@
 // shows "NaN", "Inf" or asterisks (a gap, not a value).
 struct ProfileBlock {
   int line = 0;               // line of the time record in the file
-  double printed_time = 0.0;  // the G10.3 time as printed
+  double printed_time = 0.0;  // the G10.3 time as printed; NaN or an infinity as printed
   int32_t step_count = -1;    // -1 when the I6 field shows asterisks
   std::vector<double> values;
 };
@@ -30,15 +33,29 @@ struct RunOutput {
   int32_t print_stride = 1;       // recovered from ir and the number of values in a block
   std::vector<int32_t> points;    // the grid point I of each printed value
   std::vector<ProfileBlock> blocks;
+  bool complete = true;  // the final message came after the last block
+  int end_line = 0;      // without it: the first line not read into a block (past the end: lines + 1)
 };
 
 // The report labels, 28 characters each, and the fields of their values, in report order.
 extern const std::array<std::string_view, REPORT_LINES> REPORT_LABELS;
 extern const std::array<FieldSpec, REPORT_LINES> REPORT_FIELDS;
 constexpr int REPORT_IR_LINE = 3;  // the report line (from 0) that holds ir, as 4X, I3
+// Report lines (from 0) of the other values the figures show.
+constexpr int REPORT_INLET_LINE = 0, REPORT_INITIAL_LINE = 1, REPORT_DX_LINE = 2, REPORT_DT_LINE = 4,
+              REPORT_RATE_LINE = 6, REPORT_DISPERSION_LINE = 7, REPORT_VELOCITY_LINE = 8, REPORT_PECLET_LINE = 11;
 
-// Parses a whole output file; on an error out is left partly filled and must not be used.
+// An output file is read within this size: ade1d writes about 1.5 MB per 1,000 blocks of
+// 100 points, so this holds some 170,000 of them.
+constexpr std::size_t MAX_RUN_OUTPUT_SIZE = std::size_t{1} << 28;
+
+// Parses a whole output held in text; on an error out is left partly filled and must not be used.
 ReadError read_run_output(std::string_view text, RunOutput& out);
+
+// The same for a file, read a piece at a time. False when it cannot be read or is not an
+// output of ade1d; message then says why: "run.out, line 7: not an output file of ade1d: ...".
+bool read_run_output_file(const std::string& name, RunOutput& out, std::string& message,
+                          std::size_t max_size = MAX_RUN_OUTPUT_SIZE);
 
 // The smallest stride s with (ir + s - 1) / s == count, or 0 when there is none.
 int32_t stride_for_count(int32_t ir, int32_t count);

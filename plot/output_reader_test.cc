@@ -102,7 +102,9 @@ TEST(OutputReader, RefusesDamagedFilesNamingTheLine) {
        16, "time record"},
       {"steps going back", with_line(32, " Time=  .200          Number of time steps=     1\r\n"), 32,
        "does not increase"},
-      {"no final message", example.substr(0, example.rfind("  Stopping")), 93, "ends without"},
+      {"nothing but the report", example.substr(0, example.find("\r\n\r\n\r\n")), 13, "no complete profile block"},
+      {"a line of a megabyte", std::string(1 << 20, '\0'), 1, "longer than any record"},
+      {"a damaged block before the end", with_line(20, "    .33870E-04 \r\n") + "  Stopping", 20, "five fields"},
       {"text after the final message", example + "more\r\n", 94, "text after"},
   };
   for (const Case& c : cases) {
@@ -115,11 +117,13 @@ TEST(OutputReader, RefusesDamagedFilesNamingTheLine) {
 
 TEST(OutputReader, TakesUnprintableValuesAsGapsAndBareLineFeeds) {
   std::string text = with_line(19, "           NaN           Inf          -Inf  ************    .51623E-08\r\n");
+  text.replace(text.find(" Time=  .200    "), 16, " Time=       Inf");  // a time past the float range
   RunOutput out;
   ASSERT_EQ(read_run_output(text, out).line, 0);
   const std::vector<double>& v = out.blocks[0].values;
   for (int i = 5; i < 9; ++i) EXPECT_TRUE(std::isnan(v[i])) << i;
   EXPECT_FLOAT_EQ(static_cast<float>(v[9]), 0.51623e-8f);
+  EXPECT_EQ(out.blocks[1].printed_time, INFINITY);
 
   std::string bare;
   for (const char c : example_file("sharp_front_cn.out"))
@@ -127,6 +131,58 @@ TEST(OutputReader, TakesUnprintableValuesAsGapsAndBareLineFeeds) {
   RunOutput lf;
   ASSERT_EQ(read_run_output(bare, lf).line, 0);
   EXPECT_EQ(lf.blocks.size(), 5u);
+}
+
+TEST(OutputReader, AnOutputCutAnywhereIsReadUpToItsLastCompleteBlock) {
+  const std::string example = example_file("sharp_front_cn.out");
+  RunOutput whole;
+  ASSERT_EQ(read_run_output(example, whole).line, 0);
+  ASSERT_TRUE(whole.complete);
+  // Where each block's last value ends: before the next block's empty lines, or the message.
+  std::vector<std::size_t> ends;
+  const std::size_t first_time = example.find("\r\n\r\n\r\n\r\n Time=");  // after the report
+  for (std::size_t at = example.find("\r\n\r\n\r\n\r\n Time=", first_time + 1); at != std::string::npos;
+       at = example.find("\r\n\r\n\r\n\r\n Time=", at + 1)) {
+    ends.push_back(at);
+  }
+  const std::size_t final_message = example.rfind("\r\n  Stopping") + 2;
+  ends.push_back(final_message - 2);
+  ASSERT_EQ(ends.size(), whole.blocks.size());
+  for (std::size_t cut = first_time; cut < example.size(); ++cut) {
+    std::size_t expected = 0;
+    while (expected < ends.size() && ends[expected] <= cut) ++expected;
+    RunOutput out;
+    const ReadError e = read_run_output(example.substr(0, cut), out);
+    if (expected == 0) {
+      EXPECT_NE(e.message.find("no complete profile block"), std::string::npos) << cut << ": " << e.message;
+      continue;
+    }
+    ASSERT_EQ(e.line, 0) << cut << ": " << e.message;
+    EXPECT_EQ(out.complete, cut >= final_message + 25) << cut;  // the message whole, its line end aside
+    ASSERT_EQ(out.blocks.size(), expected) << cut;
+    EXPECT_TRUE(out.complete || out.end_line > out.blocks.back().line) << cut;
+    for (std::size_t n = 0; n < expected; ++n) {
+      EXPECT_EQ(out.blocks[n].values, whole.blocks[n].values) << cut << " block " << n;
+    }
+  }
+  // Where the reading stopped: the first line it left out of the blocks.
+  struct Case {
+    std::string what;
+    std::size_t cut;
+    int end_line;
+  };
+  const std::vector<Case> cases = {
+      {"after the last block", final_message, 93},
+      {"within the final message", final_message + 4, 93},
+      {"within a block's values", ends[3] - 20, 61},  // the block of step 120 starts there
+      {"within a time record", example.find(" Time=  .600") + 8, 61},
+  };
+  for (const Case& c : cases) {
+    RunOutput out;
+    ASSERT_EQ(read_run_output(example.substr(0, c.cut), out).line, 0) << c.what;
+    EXPECT_FALSE(out.complete) << c.what;
+    EXPECT_EQ(out.end_line, c.end_line) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plot/decimal_text.h"
+
 namespace {
 float stored(double v) { return static_cast<float>(v); }
 
@@ -41,6 +43,20 @@ bool weighted_scheme_unstable(double theta, double d, double courant, double rea
   return largest > 1e-12 * scale;
 }
 
+std::vector<std::string> scheme_warnings(const ProblemParameters& p) {
+  const SchemeNumbers n = scheme_numbers(p);
+  std::vector<std::string> warnings;
+  if (p.method_code != 1) return warnings;
+  if (std::fabs(n.peclet) > 2.0f) {
+    warnings.push_back("the grid Peclet number is above 2; the central differences are expected to oscillate");
+  }
+  if (weighted_scheme_unstable(p.gcn_theta, n.dispersion, n.courant, n.reaction)) {
+    warnings.push_back(line("with theta = %.6g the scheme is unstable: some wave grows at every step "
+                            "((1 - 2 theta) |z|^2 > 2 Re z)", p.gcn_theta));
+  }
+  return warnings;
+}
+
 std::vector<std::string> scheme_report(const ProblemParameters& p) {
   const SchemeNumbers n = scheme_numbers(p);
   std::vector<std::string> lines = {
@@ -48,13 +64,11 @@ std::vector<std::string> scheme_report(const ProblemParameters& p) {
       line("Courant number       v dt / dx    = %.6g", n.courant),
       line("dispersion number    D dt / dx^2  = %.6g", n.dispersion),
   };
-  if (p.method_code != 1) return lines;
-  if (std::fabs(n.peclet) > 2.0f) {
-    lines.push_back("warning: the grid Peclet number is above 2; the central differences are expected to oscillate");
-  }
-  if (weighted_scheme_unstable(p.gcn_theta, n.dispersion, n.courant, n.reaction)) {
-    lines.push_back(line("warning: with theta = %.6g the scheme is unstable: some wave grows at every step "
-                         "((1 - 2 theta) |z|^2 > 2 Re z)", p.gcn_theta));
-  }
+  for (const std::string& warning : scheme_warnings(p)) lines.push_back("warning: " + warning);
   return lines;
+}
+
+std::string scheme_name(const ProblemParameters& p) {
+  if (p.method_code != 1) return "Characteristic Averaging";
+  return "Generalized Crank\u2013Nicolson, \u03b8 = " + shortest_decimal(p.gcn_theta);
 }

@@ -24,6 +24,13 @@ SchemeNumbers scheme_numbers(const ProblemParameters& p);
 // theta < 1/2 and K = 0 it means d (1 - 2 theta) > 1/2 or Cr^2 (1 - 2 theta) > 2 d.
 bool weighted_scheme_unstable(double theta, double d, double courant, double reaction);
 
-// One line per number, then a plain warning per expected fault of method 1's scheme:
-// oscillations above a grid Peclet number of 2, growth by the criterion above.
+// A plain warning per expected fault of method 1's scheme: oscillations above a grid
+// Peclet number of 2, growth by the criterion above.
+std::vector<std::string> scheme_warnings(const ProblemParameters& p);
+
+// One line per number, then each warning after "warning: ".
 std::vector<std::string> scheme_report(const ProblemParameters& p);
+
+// The scheme by name: "Generalized Crank-Nicolson, theta = 0.5" (with an en dash and a
+// Greek theta), or "Characteristic Averaging".
+std::string scheme_name(const ProblemParameters& p);

@@ -1,0 +1,42 @@
+#include "plot/curve_choice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::size_t nearest(const std::vector<double>& times, double wanted) {
+  std::size_t best = 0;
+  double best_gap = INFINITY;
+  for (std::size_t n = 0; n < times.size(); ++n) {
+    const double gap = std::fabs(times[n] - wanted);
+    if (gap < best_gap) {
+      best = n;
+      best_gap = gap;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<std::size_t> chosen_blocks(const std::vector<double>& times, const CurveChoice& choice) {
+  const std::size_t count = times.size();
+  std::vector<std::size_t> chosen;
+  if (choice.all || (choice.times.empty() && count <= DEFAULT_CURVES)) {
+    for (std::size_t n = 0; n < count; ++n) chosen.push_back(n);
+    return chosen;
+  }
+  if (choice.times.empty()) {
+    // k of n blocks spread by count: block round(j (n - 1) / (k - 1)) for j = 0 .. k - 1.
+    const std::size_t k = DEFAULT_CURVES;
+    for (std::size_t j = 0; j < k; ++j) {
+      chosen.push_back((j * (count - 1) * 2 + (k - 1)) / (2 * (k - 1)));
+    }
+  } else if (count > 0) {
+    for (const double wanted : choice.times) chosen.push_back(nearest(times, wanted));
+  }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  return chosen;
+}

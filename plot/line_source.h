@@ -1,0 +1,32 @@
+// The lines of an output file, taken one at a time and cut as ade1d itself reads a file,
+// from a text held whole or from a file read a piece at a time, so that only the piece
+// being cut is held. A line longer than any record ade1d writes ends the reading.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "cli/program_files.h"
+
+// ade1d's longest record is a line of five concentrations, 70 characters.
+constexpr std::size_t MAX_OUTPUT_LINE = 1024;
+
+struct LineSource {
+  InputPieces file;          // closed for a text held whole
+  std::string buffer;        // the text, or the file's piece being cut
+  std::size_t pos = 0;
+  bool complete = false;     // no more data will come
+  int line_number = 0;       // of the last line taken
+  bool line_end = true;      // the last line taken ended with a line feed
+  std::string error;         // why taking lines stopped early, when it did
+  bool too_long = false;     // the error is a line longer than MAX_OUTPUT_LINE
+};
+
+LineSource text_lines(std::string_view text);
+
+// Opens the file; false with error set when it cannot be opened.
+bool open_file_lines(LineSource& source, const std::string& name, std::size_t max_size);
+
+// The next line without its line end, valid until the next call. False at the end of the
+// data, or with error set when the file cannot be read or a line is too long.
+bool take_line(LineSource& source, std::string_view& line);
