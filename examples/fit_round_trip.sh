@@ -13,6 +13,6 @@ trap 'rm -rf "$work"' EXIT
 cp "$here/fit_breakthrough.csv" "$work/"
 cd "$work"
 "$build/fit/ade1d-fit" fit_breakthrough.csv --length 30 -o fit_breakthrough.svg --params-out fit_run.in
-printf 'n\nfit_run.in\nn\nn\nfit_run.out\n' | "$build/ade1d" > /dev/null
+"$build/batch/ade1d-run" fit_run.in
 "$build/plot/ade1d-plot" fit_run.out --params fit_run.in --at 1
 cp fit_breakthrough.svg fit_run.in fit_run.out fit_run-breakthrough.svg "$dest/"
