@@ -76,7 +76,7 @@ int run_batch_program(int argc, char** argv) {
   if (options.help || options.version) {
     const std::string text = options.help ? BATCH_USAGE : version_line("ade1d-run") + "\n";
     if (write_standard_output(text, error)) return 0;
-    write_standard_error("ade1d-run: standard output: " + error + "\n");
+    write_standard_error("ade1d-run: standard output: cannot be written: " + error + "\n");
     return USAGE_ERROR;  // nothing was run
   }
   std::vector<std::string> files;

@@ -211,7 +211,7 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
   EXPECT_EQ(version.out.find('\n'), version.out.size() - 1);
   EXPECT_EQ(version.status, 0);
   const RunResult unwritten = batch_in(dir, {"--help"}, {.stdout_path = "/dev/full"});
-  EXPECT_EQ(unwritten.err, "ade1d-run: standard output: No space left on device\n");
+  EXPECT_EQ(unwritten.err, "ade1d-run: standard output: cannot be written: No space left on device\n");
   EXPECT_EQ(unwritten.status, 2);
 }
 

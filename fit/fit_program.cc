@@ -32,7 +32,7 @@ int refuse_usage(const std::string& message) {
 int write_out(const std::string& text) {
   std::string error;
   if (write_standard_output(text, error)) return 0;
-  return refuse("standard output cannot be written: " + error);
+  return refuse("standard output: cannot be written: " + error);
 }
 
 std::string where(const std::string& file, const DataError& e) {

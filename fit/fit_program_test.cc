@@ -220,7 +220,7 @@ TEST(FitProgram, AnswersHelpAndVersionAndFailsOnAClosedOutput) {
   const RunResult closed =
       run_binary(ADE1D_FIT_BINARY, {.args = {"obs.csv", "-o", "f.svg"}, .stdout_unread = true, .cwd = folder});
   EXPECT_EQ(closed.status, 2);
-  EXPECT_NE(closed.err.find("ade1d-fit: standard output cannot be written"), std::string::npos) << closed.err;
+  EXPECT_NE(closed.err.find("ade1d-fit: standard output: cannot be written"), std::string::npos) << closed.err;
   EXPECT_FALSE(fs::exists(folder + "/f.svg"));
 }
 
