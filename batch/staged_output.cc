@@ -9,34 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/program_files.h"
 #include "io/channel_text.h"
-
-namespace {
-
-// The permissions a file the run creates gets from the file mode mask.
-mode_t created_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// A temporary ".NAME.XXXXXX" in the folder of path; "" when none can be made there.
-std::string make_temporary_beside(const std::string& path, mode_t mode) {
-  const std::size_t slash = path.find_last_of('/');
-  std::string temporary = slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
-  temporary += ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return {};
-  const bool ok = fchmod(fd, mode) == 0;
-  close(fd);
-  if (!ok) {
-    unlink(temporary.c_str());
-    return {};
-  }
-  return temporary;
-}
-
-}  // namespace
 
 OutputPlan plan_output(const std::string& target, bool replace) {
   OutputPlan plan{target, target, target, OutputOpening::created, false, replace};
@@ -53,11 +27,13 @@ OutputPlan plan_output(const std::string& target, bool replace) {
       std::free(real);
     }
   }
-  const std::string temporary = make_temporary_beside(plan.final_path, present ? info.st_mode & 07777 : created_mode());
-  if (temporary.empty()) {
+  std::string temporary;
+  const int fd = make_temporary_beside(plan.final_path, present ? info.st_mode & 07777 : new_file_mode(), temporary);
+  if (fd < 0) {
     plan.opening = present ? OutputOpening::existing_cut : OutputOpening::created;
     return plan;
   }
+  close(fd);  // the run's open takes the file again
   plan.write_path = temporary;
   plan.opening = OutputOpening::existing;
   plan.staged = true;

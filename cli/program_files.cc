@@ -68,13 +68,6 @@ bool write_whole(int fd, std::string_view text, int& error) {
   return true;
 }
 
-// The permissions a newly created file gets from the process's file mode mask.
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 bool open_input_pieces(InputPieces& in, const std::string& name, std::string& error, std::size_t max_size) {
@@ -149,15 +142,31 @@ std::string overlapping_output(const std::vector<std::string>& inputs, const std
   return "";
 }
 
-bool begin_output(OutputSet& set, const std::string& target, std::string& error) {
-  std::string temporary = folder_of(target) + "/." + last_name(target) + ".XXXXXX";
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+int make_temporary_beside(const std::string& path, mode_t mode, std::string& temporary) {
+  temporary = folder_of(path) + "/." + last_name(path) + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0 || fchmod(fd, new_file_mode()) != 0) {
+  if (fd < 0) return -1;
+  if (fchmod(fd, mode) != 0) {
+    const int code = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    errno = code;
+    return -1;
+  }
+  return fd;
+}
+
+bool begin_output(OutputSet& set, const std::string& target, std::string& error) {
+  std::string temporary;
+  const int fd = make_temporary_beside(target, new_file_mode(), temporary);
+  if (fd < 0) {
     error = failure(target, "cannot be written", errno);
-    if (fd >= 0) {
-      close(fd);
-      unlink(temporary.c_str());
-    }
     return false;
   }
   set.files.push_back({target, temporary, fd});

@@ -3,6 +3,8 @@
 // and a set of outputs written all or nothing, each to a temporary file beside its target
 // and then renamed.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -45,6 +47,14 @@ bool read_input_file(const std::string& name, std::string& text, std::string& er
 // Empty names are skipped. Returns "" when every output is a file of its own, else a
 // message naming it: "f.svg: would overwrite the input file run.out".
 std::string overlapping_output(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
+
+// The permissions a newly created file gets from the process's file mode mask.
+mode_t new_file_mode();
+
+// Makes a new temporary file ".NAME.XXXXXX" in the folder of path, with the permissions
+// mode, and returns it open for writing with its name in temporary; -1 with errno set
+// when none can be made there, nothing of it left.
+int make_temporary_beside(const std::string& path, mode_t mode, std::string& temporary);
 
 // Outputs staged beside their targets and put in place together.
 struct StagedFile {
