@@ -14,13 +14,6 @@
 
 namespace {
 
-std::vector<std::string> files_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(ProgramFiles, OutputsAreComparedAsFiles) {
   const std::string dir = make_temp_dir();
   write_file(dir + "/run.out", "x");

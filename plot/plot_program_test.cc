@@ -21,13 +21,6 @@ int count(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::vector<std::string> files_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int count_lines(const std::string& text) {
   int n = 0;
   for (const char c : text) n += c == '\n';
