@@ -4,6 +4,8 @@
 
 #include "io/channel_text.h"
 
+namespace ade1d {
+
 const char* const BATCH_USAGE =
     "usage: ade1d-run [OPTION]... RUN.in...\n"
     "Runs ade1d on each input parameter file without the dialog, its results as ade1d\n"
@@ -111,3 +113,5 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& o, std::string& er
   }
   return true;
 }
+
+}  // namespace ade1d

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 enum class Destination { file, console, printer };
 enum class ProgressChoice { automatic, log, none };
 
@@ -30,3 +32,5 @@ constexpr int MAX_JOBS = 256;
 // parse with true and the flag set. Whether a parameter file is given at all is checked
 // once the names from --files-from are known (the caller's part).
 bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::string& error);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 bool parse(std::vector<std::string> args, BatchOptions& o, std::string& error) {
@@ -46,3 +48,5 @@ TEST(BatchOptions, EveryFormOfTheOptions) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -13,6 +13,8 @@
 #include "io/channel_text.h"
 #include "io/standard_error.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr int USAGE_ERROR = 2;
@@ -84,3 +86,5 @@ int run_batch_program(int argc, char** argv) {
   if (!gather_parameter_files(options, files, status) || !outputs_are_apart(options, files, status)) return status;
   return run_batch(options, files);
 }
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include "io/run_channels.h"
 #include "run/driver.h"
 
+namespace ade1d {
+
 void make_run(const RunPlan& plan) {
   start_run_without_dialog();
   open_channel(5, "con", OpenStatus::none);
@@ -31,3 +33,5 @@ void make_run(const RunPlan& plan) {
   }
   run_on_channels(channels, plan.progress, escaped_text(plan.parameter_file));
 }
+
+}  // namespace ade1d

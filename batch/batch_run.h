@@ -7,6 +7,8 @@
 #include "batch/staged_output.h"
 #include "run/progress.h"
 
+namespace ade1d {
+
 struct RunPlan {
   std::string parameter_file;
   Destination destination = Destination::file;
@@ -20,3 +22,5 @@ struct RunPlan {
 // printer or the output file; the messages on standard error; then the run. Never returns:
 // the run ends with its exit status, 0 or 1.
 [[noreturn]] void make_run(const RunPlan& plan);
+
+}  // namespace ade1d

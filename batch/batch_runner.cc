@@ -19,6 +19,8 @@
 #include "io/standard_error.h"
 #include "run/progress.h"
 
+namespace ade1d {
+
 namespace {
 
 struct Job {
@@ -293,3 +295,5 @@ int run_batch(const BatchOptions& options, const std::vector<std::string>& param
   jobs_under_way = nullptr;
   return worst;
 }
+
+}  // namespace ade1d

@@ -2,6 +2,8 @@
 
 #include "io/channel_text.h"
 
+namespace ade1d {
+
 std::vector<std::string> names_of(std::string_view list) {
   std::vector<std::string> names;
   std::size_t pos = 0;
@@ -11,3 +13,5 @@ std::vector<std::string> names_of(std::string_view list) {
   }
   return names;
 }
+
+}  // namespace ade1d

@@ -8,4 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ade1d {
+
 std::vector<std::string> names_of(std::string_view list);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -25,3 +27,5 @@ TEST(NamesList, OneNameALineAsTheRunsReadLines) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -1,5 +1,7 @@
 #include "batch/output_name.h"
 
+namespace ade1d {
+
 std::string default_output_name(const std::string& parameter_file) {
   const std::size_t slash = parameter_file.find_last_of('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -8,3 +10,5 @@ std::string default_output_name(const std::string& parameter_file) {
   if (dot == std::string::npos || dot <= start) return parameter_file + ".out";
   return parameter_file.substr(0, dot) + ".out";
 }
+
+}  // namespace ade1d

@@ -6,4 +6,8 @@
 #pragma once
 #include <string>
 
+namespace ade1d {
+
 std::string default_output_name(const std::string& parameter_file);
+
+}  // namespace ade1d

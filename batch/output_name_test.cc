@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ade1d {
+
 namespace {
 
 TEST(OutputName, TheParameterFilesNameWithItsExtensionReplaced) {
@@ -17,3 +19,5 @@ TEST(OutputName, TheParameterFilesNameWithItsExtensionReplaced) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

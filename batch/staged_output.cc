@@ -12,6 +12,8 @@
 #include "cli/program_files.h"
 #include "io/channel_text.h"
 
+namespace ade1d {
+
 OutputPlan plan_output(const std::string& target, bool replace) {
   OutputPlan plan{target, target, target, OutputOpening::created, false, replace};
   struct stat info {};
@@ -69,3 +71,5 @@ std::string already_exists_message(const std::string& target) {
 void discard_output(const OutputPlan& plan) {
   if (plan.staged) unlink(plan.write_path.c_str());
 }
+
+}  // namespace ade1d

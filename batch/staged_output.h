@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+namespace ade1d {
+
 // How the run opens the file it writes.
 enum class OutputOpening {
   existing,      // a staged temporary, or a device or pipe that takes the records as they come
@@ -36,3 +38,5 @@ std::string already_exists_message(const std::string& target);
 
 // Removes the staged temporary; the target is untouched. Safe in a signal handler.
 void discard_output(const OutputPlan& plan);
+
+}  // namespace ade1d

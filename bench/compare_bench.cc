@@ -14,6 +14,8 @@
 #include "plot/output_reader.h"
 #include "plot/params_reader.h"
 
+using namespace ade1d;
+
 namespace {
 
 struct LongRun {

@@ -14,6 +14,8 @@
 #include "exact/exact_solution.h"
 #include "io/exact_product.h"
 
+using namespace ade1d;
+
 namespace {
 
 void set_per_point(benchmark::State& state, std::size_t points) {

@@ -13,6 +13,8 @@
 #include "fit/least_squares.h"
 #include "fit/start_values.h"
 
+using namespace ade1d;
+
 namespace {
 
 struct Experiment {

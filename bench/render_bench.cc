@@ -11,6 +11,8 @@
 
 #include "io/field_render.h"
 
+using namespace ade1d;
+
 namespace {
 
 // Profile-like values: concentrations in 0..1 decaying over many decades, a few large.

@@ -9,6 +9,8 @@
 #include "solver/solver_state.h"
 #include "solver/tridiagonal.h"
 
+using namespace ade1d;
+
 namespace {
 
 // A column of 100 points with a front part-way down it, as in the middle of a run.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace ade1d {
+
 std::string version_line(std::string_view program) {
   return std::string(program) + " " + ADE1D_VERSION;
 }
@@ -27,3 +29,5 @@ void ignore_write_signals() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 }
+
+}  // namespace ade1d

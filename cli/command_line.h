@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace ade1d {
+
 // "ade1d-plot 1.1.0": the program's name and the version of the ade1d programs.
 std::string version_line(std::string_view program);
 
@@ -14,3 +16,5 @@ bool write_standard_output(std::string_view text, std::string& error);
 // A reader that has gone away or a file-size limit makes a write fail with an error the
 // program reports, instead of ending the program by a signal without a word.
 void ignore_write_signals();
+
+}  // namespace ade1d

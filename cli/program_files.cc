@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace ade1d {
+
 namespace {
 
 std::string failure(const std::string& name, std::string_view what, int error) {
@@ -230,3 +232,5 @@ void discard_outputs(OutputSet& set) {
   }
   set.files.clear();
 }
+
+}  // namespace ade1d

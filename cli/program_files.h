@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ade1d {
+
 // A file that is larger than this is not one a companion program reads.
 constexpr std::size_t MAX_PROGRAM_INPUT_SIZE = std::size_t{1} << 26;
 
@@ -84,3 +86,5 @@ bool commit_outputs(OutputSet& set, std::string& error);
 
 // Removes every staged temporary file; the targets are untouched.
 void discard_outputs(OutputSet& set);
+
+}  // namespace ade1d

@@ -12,6 +12,8 @@
 #include "cli/command_line.h"
 #include "e2e/process_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(ProgramFiles, OutputsAreComparedAsFiles) {
@@ -116,3 +118,5 @@ TEST(ProgramFiles, InputsAreReadWholeWithinTheirCap) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -14,6 +14,8 @@
 #include "io/channels.h"
 #include "io/record_format.h"
 
+using namespace ade1d;
+
 namespace {
 
 // Splits off the first word of rest; rest keeps what follows its single separating blank.

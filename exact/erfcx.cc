@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace ade1d {
+
 namespace {
 
 constexpr double INV_SQRT_PI = std::numbers::inv_sqrtpi;
@@ -63,3 +65,5 @@ double erfcx_slope(double z, double dz) {
   for (int i = 0; i < 5; ++i) sum += weights[i] * erfcx_fall(z + 0.5 * dz * (1.0 + nodes[i]));
   return -sum;  // -2 times the mean, the weights summing to 2
 }
+
+}  // namespace ade1d

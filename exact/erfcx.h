@@ -3,6 +3,8 @@
 // two arguments, however close.
 #pragma once
 
+namespace ade1d {
+
 // erfcx(z) = exp(z^2) erfc(z) for z >= 0, to a few units in the last place; it falls from 1
 // at z = 0 like 1 / (z sqrt(pi)).
 double erfcx(double z);
@@ -10,3 +12,5 @@ double erfcx(double z);
 // (erfcx(z + dz) - erfcx(z)) / dz for z >= 0 and dz >= 0, to a relative error of about 1e-14
 // however small dz is; at dz = 0 the derivative erfcx'(z) = 2 z erfcx(z) - 2 / sqrt(pi).
 double erfcx_slope(double z, double dz);
+
+}  // namespace ade1d

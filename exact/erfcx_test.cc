@@ -7,6 +7,8 @@
 
 #include "exact/exact_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr long double INV_SQRT_PI = 0.564189583547756286948079451560772586L;
@@ -46,3 +48,5 @@ TEST(Erfcx, SlopeIsExactHoweverCloseTheArguments) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ade1d {
+
 // Two representations of the unit inlet response U, each used where it is exact: the
 // images (exact/image_form.h) in closed form wherever the images beyond the outlet's are
 // below rounding, which covers every column Peclet number from 36 on and every time before
@@ -117,3 +119,5 @@ double semi_infinite_concentration(const TransportProblem& p, double x, double t
 double inlet_response(double v, double dispersion, double k, double x, double t) {
   return exact_concentration({1.0, 0.0, v, dispersion, k}, x, t);
 }
+
+}  // namespace ade1d

@@ -8,6 +8,8 @@
 #include "exact/image_form.h"
 #include "exact/series_form.h"
 
+namespace ade1d {
+
 // The coefficients of one problem, in double.
 struct TransportProblem {
   double c_inlet = 0.0;
@@ -58,3 +60,5 @@ struct PreparedSolution {
 PreparedSolution prepare_solution(const TransportProblem& problem);  // needs exact_solution_defined
 double prepared_concentration(const PreparedSolution& prepared, double x, double t);
 double prepared_semi_infinite_concentration(const PreparedSolution& prepared, double x, double t);
+
+}  // namespace ade1d

@@ -9,6 +9,8 @@
 #include "exact/exact_testing.h"
 #include "solver/solver_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 // The semi-infinite column with decay, in long double, where every product of exp and erfc
@@ -314,3 +316,5 @@ TEST(ExactSolution, PreparedSolutionGivesTheValuesOfEachPointAlone) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ade1d {
+
 namespace {
 constexpr long double INV_SQRT_PI = 0.564189583547756286948079451560772586L;
 }  // namespace
@@ -41,3 +43,5 @@ long double semi_infinite_reference(const TransportProblem& p, long double x, lo
   return p.c_initial * std::exp(-k * t) * (1.0L - unit_response(v, d, 0.0L, x, t)) +
          p.c_inlet * unit_response(v, d, k, x, t);
 }
+
+}  // namespace ade1d

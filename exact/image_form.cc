@@ -4,6 +4,8 @@
 
 #include "exact/erfcx.h"
 
+namespace ade1d {
+
 // Every exponential is combined into one exponent that is never positive before it is
 // evaluated: e^(vx/2D) alone overflows at Pe = 1500, and a product e^(big) erfc(z) is formed
 // as e^(big - z^2) erfcx(z). The terms are the inverse transforms of e^(-aq) / p and
@@ -120,3 +122,5 @@ bool images_suffice(double v, double dispersion, double x, double t) {
   if (v * t < reach) exponent += (reach - v * t) * (reach - v * t) / (4.0 * dispersion * t);
   return exponent >= OMITTED_IMAGE_EXPONENT;
 }
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 
 #include "exact/unit_responses.h"
 
+namespace ade1d {
+
 // The constants of one response, for D > 0: with decay, or without (k = 0). Its exponentials
 // travel at u = sqrt(v^2 + 4 k D) rather than v.
 struct SourceTerms {
@@ -40,3 +42,5 @@ UnitResponses column_image_responses(const ImageForm& f, double x, double t);
 bool images_suffice(double v, double dispersion, double x, double t);
 bool images_always_suffice(double v, double dispersion);
 constexpr double SERIES_EARLIEST_DT = 1.0 / 144.0;
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include "exact/exact_solution.h"
 #include "exact/series_form.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(ImageForm, AgreesWithTheSeriesWhereBothAreExact) {
@@ -33,3 +35,5 @@ TEST(ImageForm, AgreesWithTheSeriesWhereBothAreExact) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace ade1d {
+
 namespace {
 
 constexpr double PI = std::numbers::pi;
@@ -56,3 +58,5 @@ UnitResponses series_sums(const Series& s, double x, double t) {
   sum.with_decay *= std::exp(-s.k * t);
   return sum;
 }
+
+}  // namespace ade1d

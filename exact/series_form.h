@@ -9,6 +9,8 @@
 
 #include "exact/unit_responses.h"
 
+namespace ade1d {
+
 struct SeriesTerm {
   double beta = 0.0;
   double rate = 0.0;                 // mu_m without decay, D (beta^2 + h^2)
@@ -32,3 +34,5 @@ Series series_terms(double v, double dispersion, double k, double x, double t);
 // The sums, without and with decay, for 0 < x <= 1 and t > 0: U = S - sum. Needs the
 // terms for (x, t) or an earlier time or a point farther from the inlet.
 UnitResponses series_sums(const Series& s, double x, double t);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 
 #include "figure/svg_figure.h"
 
+namespace ade1d {
+
 namespace {
 
 // Beyond these magnitudes a step of 1, 2 or 5 times a power of ten over- or underflows.
@@ -83,3 +85,5 @@ std::vector<std::string> tick_labels(const std::vector<double>& ticks) {
   }
   return labels;
 }
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 
 #include "figure/svg_text.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr double PATH_RESOLUTION = 1.0 / 3.0;  // pixels
@@ -165,3 +167,5 @@ CurveElements curve_svg(const Curve& c, const PlotFrame& frame, const std::strin
   }
   return e;
 }
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 
 #include "figure/svg_figure.h"
 
+namespace ade1d {
+
 // The plot area in pixels and the data values at its edges (y grows upward).
 struct PlotFrame {
   double left = 0.0, right = 1.0, top = 0.0, bottom = 1.0;
@@ -28,3 +30,5 @@ CurveElements curve_svg(const Curve& curve, const PlotFrame& frame, const std::s
 
 // Two decimals: the resolution of every coordinate in the figure.
 std::string coordinate(double v);
+
+}  // namespace ade1d

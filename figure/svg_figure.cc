@@ -7,6 +7,8 @@
 #include "figure/curve_svg.h"
 #include "figure/svg_text.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr double WIDTH = 880.0;  // at least; a long legend widens the figure
@@ -239,3 +241,5 @@ std::string render_svg(const Figure& f) {
   s += "</svg>\n";
   return s;
 }
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 struct Curve {
   std::string label;      // shown in the legend unless empty
   std::vector<double> x;  // as many as y
@@ -58,3 +60,5 @@ std::string ramp_colour(double fraction);
 
 // The tick values as text, with as many digits as tell them apart ("%g" with at least 6).
 std::vector<std::string> tick_labels(const std::vector<double>& ticks);
+
+}  // namespace ade1d

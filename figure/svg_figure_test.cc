@@ -11,6 +11,8 @@
 #include "figure/svg_text.h"
 #include "figure/xml_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 int count(const std::string& text, const std::string& part) {
@@ -230,3 +232,5 @@ TEST(SvgText, EscapesMarkupAndWhatXmlCannotHold) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -1,5 +1,7 @@
 #include "figure/svg_text.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr double CHARACTER_EM = 0.56;
@@ -75,3 +77,5 @@ std::vector<std::string> wrapped(const std::string& text, double width, double f
   if (!line.empty() || lines.empty()) lines.push_back(line);
   return lines;
 }
+
+}  // namespace ade1d

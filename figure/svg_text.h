@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ade1d {
+
 // The text for character data and attribute values: <, >, &, " as entities; a control
 // character or a byte that is not part of a well-formed UTF-8 character as "?".
 //   "a<b"  -> "a&lt;b"     "t\x01" -> "t?"     "\xff" -> "?"     "θ" -> "θ"
@@ -17,3 +19,5 @@ double text_width(std::string_view text, double font_size);
 // The text in lines no wider than width, broken at blanks; a word wider than the width
 // stands on a line of its own.
 std::vector<std::string> wrapped(const std::string& text, double width, double font_size);
+
+}  // namespace ade1d

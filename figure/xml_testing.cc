@@ -3,6 +3,8 @@
 #include <cctype>
 #include <vector>
 
+namespace ade1d {
+
 std::string xml_problem(const std::string& text) {
   std::size_t i = 0;
   std::vector<std::string> open;
@@ -80,3 +82,5 @@ std::string xml_problem(const std::string& text) {
   if (!root_seen) return "no element";
   return "";
 }
+
+}  // namespace ade1d

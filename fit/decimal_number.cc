@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+namespace ade1d {
+
 namespace {
 struct Parsed {
   std::errc code = std::errc::invalid_argument;
@@ -42,3 +44,5 @@ std::string refused_decimal(std::string_view text) {
   if (p.code == std::errc::result_out_of_range && p.whole) return quoted + " is out of the range of numbers";
   return quoted + " is not a number";
 }
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 TEST(DecimalNumber, ReadsWholeDecimalsOnly) {
@@ -35,3 +37,5 @@ TEST(DecimalNumber, SaysWhyATextIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+namespace ade1d {
+
 namespace {
 
 // Intervals of a fitted curve, besides the observations' own abscissae.
@@ -122,3 +124,5 @@ Figure fit_figure(const FitReport& r) {
   }
   return f;
 }
+
+}  // namespace ade1d

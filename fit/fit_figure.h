@@ -5,8 +5,12 @@
 #include "figure/svg_figure.h"
 #include "fit/fit_report.h"
 
+namespace ade1d {
+
 // At most this many positions (or times) are drawn, the first ones.
 constexpr std::size_t MAX_FIGURE_GROUPS = 10;
 
 // Curves of class "observed" (markers only) and "fitted" (lines), one of each per group.
 Figure fit_figure(const FitReport& r);
+
+}  // namespace ade1d

@@ -8,6 +8,8 @@
 #include "figure/xml_testing.h"
 #include "fit/fit_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 int count(const std::string& text, const std::string& part) {
@@ -74,3 +76,5 @@ TEST(FitFigure, DrawsTheFirstGroupsOfMany) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

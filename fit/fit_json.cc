@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+namespace ade1d {
+
 namespace {
 
 // Keys in the order written, as the shape above shows them.
@@ -69,3 +71,5 @@ std::string fit_json_text(const FitReport& r) {
                        {"model", model}};
   return result.dump(2) + "\n";
 }
+
+}  // namespace ade1d

@@ -15,5 +15,9 @@
 
 #include "fit/fit_report.h"
 
+namespace ade1d {
+
 // The object, indented, with a line end.
 std::string fit_json_text(const FitReport& r);
+
+}  // namespace ade1d

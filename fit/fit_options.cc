@@ -4,6 +4,8 @@
 
 #include "fit/decimal_number.h"
 
+namespace ade1d {
+
 const char* const FIT_USAGE =
     "usage: ade1d-fit OBS.csv [--fit LIST] [--v V] [--D D] [--k K] [--inlet C0] [--initial CI]\n"
     "                 [--pulse T] [--length L] [--semi-infinite] [--x X] [--table]\n"
@@ -232,3 +234,5 @@ bool parse_fit_options(const std::vector<std::string_view>& args, FitOptions& o,
   }
   return check_together(o, error);
 }
+
+}  // namespace ade1d

@@ -8,6 +8,8 @@
 
 #include "fit/fit_setup.h"
 
+namespace ade1d {
+
 extern const char* const FIT_USAGE;
 
 // The number of grid points of the parameter file written for ade1d, unless --points.
@@ -31,3 +33,5 @@ struct FitOptions {
 // one-line message naming what was wrong: "--D must be above 0", "unknown option --q".
 // --help and --version end the reading at once.
 bool parse_fit_options(const std::vector<std::string_view>& args, FitOptions& o, std::string& error);
+
+}  // namespace ade1d

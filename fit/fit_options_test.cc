@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 bool parse(const std::vector<std::string_view>& args, FitOptions& o, std::string& error) {
@@ -108,3 +110,5 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -14,6 +14,8 @@
 #include "fit/run_file.h"
 #include "fit/start_values.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr int TROUBLE = 1;
@@ -116,3 +118,5 @@ int run_fit_program(int argc, char** argv) {
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);
 }
+
+}  // namespace ade1d

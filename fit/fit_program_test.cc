@@ -13,6 +13,8 @@
 #include "fit/fit_testing.h"
 #include "io/free_input.h"
 
+namespace ade1d {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -225,3 +227,5 @@ TEST(FitProgram, AnswersHelpAndVersionAndFailsOnAClosedOutput) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace ade1d {
+
 namespace {
 
 // The most positions named one by one.
@@ -155,3 +157,5 @@ std::string fit_report_text(const FitReport& r, bool table) {
   if (table) s += observation_rows(o, f);
   return s;
 }
+
+}  // namespace ade1d

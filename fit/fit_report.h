@@ -6,6 +6,8 @@
 
 #include "fit/fit_statistics.h"
 
+namespace ade1d {
+
 struct FitReport {
   std::string data_name;  // the data file as named on the command line
   const Observations* observations = nullptr;
@@ -27,3 +29,5 @@ std::string names_in_words(const std::vector<Parameter>& parameters);
 // The positions of the observations in words: "at x = 30", "at x = 0.3, 0.6 and 1",
 // "at 12 positions from x = 0.1 to 1".
 std::string positions_in_words(const Observations& o);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 TEST(FitReport, NamesPositionsAndParametersInWords) {
@@ -44,3 +46,5 @@ TEST(FitReport, SaysPlainlyWhyAFitIsInTrouble) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 
 #include "fit/model.h"
 
+namespace ade1d {
+
 struct FitSetup {
   ColumnModel model;
   ModelParameters values;  // as given; inlet 1 and initial 0 unless given
@@ -24,3 +26,5 @@ inline std::vector<Parameter> fitted_parameters(const FitSetup& s) {
   }
   return list;
 }
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace ade1d {
+
 namespace {
 
 // The part of a parameter in the combinations that leave the model unchanged that makes
@@ -110,3 +112,5 @@ FitStatistics fit_statistics(const Observations& o, const FitOutcome& fit) {
   if (s.identifiable) add_errors(fit, scaled, norms, s);
   return s;
 }
+
+}  // namespace ade1d

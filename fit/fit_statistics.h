@@ -7,6 +7,8 @@
 
 #include "fit/least_squares.h"
 
+namespace ade1d {
+
 // The fitted parameters are not identifiable when the columns of the Jacobian, each scaled
 // to length 1, have a smallest singular value below this part of the largest: they are
 // then dependent to within the precision of the finite-difference Jacobian (about 1e-8),
@@ -35,3 +37,5 @@ struct FitStatistics {
 
 // Needs a produced fit of more observations than fitted parameters.
 FitStatistics fit_statistics(const Observations& o, const FitOutcome& fit);
+
+}  // namespace ade1d

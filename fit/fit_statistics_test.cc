@@ -8,6 +8,8 @@
 #include "fit/fit_testing.h"
 #include "fit/start_values.h"
 
+namespace ade1d {
+
 namespace {
 
 // With Gaussian noise of a known size, the 95 % intervals must hold the true values in
@@ -136,3 +138,5 @@ TEST(FitStatistics, ParametersTheDataCannotDetermineAreNamed) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

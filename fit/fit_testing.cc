@@ -8,6 +8,8 @@
 
 #include "fit/model.h"
 
+namespace ade1d {
+
 Observations model_observations(const ColumnModel& model, const ModelParameters& values,
                                 const std::vector<double>& times, const std::vector<double>& positions,
                                 double noise, unsigned long seed) {
@@ -79,3 +81,5 @@ std::string breakthrough_example_text() {
   }
   return text;
 }
+
+}  // namespace ade1d

@@ -8,6 +8,8 @@
 #include "fit/fit_setup.h"
 #include "fit/observations.h"
 
+namespace ade1d {
+
 // The model at every time at every position (positions outer), plus Gaussian noise of
 // standard deviation noise from the Mersenne Twister of the GNU Scientific Library seeded
 // with seed: the same values on every machine.
@@ -46,3 +48,5 @@ RunResult run_fit(const std::string& folder, const std::vector<std::string>& arg
 // outlet of a column 30 long, every 0.1 from 0.1 to 6, made from the model with v = 12,
 // D = 3.6 and the inlet held at 1, plus seeded Gaussian noise of 0.01.
 std::string breakthrough_example_text();
+
+}  // namespace ade1d

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 
+namespace ade1d {
+
 namespace {
 
 // The solver works on unbounded coordinates: v, D, k and pulse as their logarithms, so that
@@ -260,3 +262,5 @@ std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, con
   }
   return J;
 }
+
+}  // namespace ade1d

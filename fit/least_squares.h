@@ -8,6 +8,8 @@
 #include "fit/fit_setup.h"
 #include "fit/observations.h"
 
+namespace ade1d {
+
 // The iteration stops when a step changes no parameter by more than this part of its
 // value (or, for the inlet and initial values, of the largest measured concentration).
 constexpr double STEP_TOLERANCE = 1e-10;
@@ -40,3 +42,5 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
 
 // dC/dp for each fitted parameter at values, as fit_observations reports it.
 std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, const ModelParameters& values);
+
+}  // namespace ade1d

@@ -9,6 +9,8 @@
 #include "fit/fit_testing.h"
 #include "fit/start_values.h"
 
+namespace ade1d {
+
 namespace {
 
 // Data made from the model itself are fitted back to their own parameters, from the
@@ -68,3 +70,5 @@ TEST(LeastSquares, ProducesNoValuesWithoutAModelOrEnoughData) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

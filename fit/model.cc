@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+namespace ade1d {
 
 std::string_view parameter_name(Parameter p) {
   static constexpr std::array<std::string_view, PARAMETER_COUNT> names = {"v", "D", "k", "inlet", "initial", "pulse"};
@@ -70,3 +71,5 @@ double prepared_model_concentration(const PreparedModel& prepared, double x, dou
 double model_concentration(const ColumnModel& model, const ModelParameters& p, double x, double t) {
   return prepared_model_concentration(prepare_model(model, p), x, t);
 }
+
+}  // namespace ade1d

@@ -10,6 +10,8 @@
 
 #include "exact/exact_solution.h"
 
+namespace ade1d {
+
 struct ColumnModel {
   double length = 1.0;         // L, in the unit of the positions
   bool semi_infinite = false;  // no outlet: L only scales the problem
@@ -60,3 +62,5 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& val
 double prepared_model_concentration(const PreparedModel& prepared, double x, double t);
 // The same for a single (x, t); needs model_defined.
 double model_concentration(const ColumnModel& model, const ModelParameters& values, double x, double t);
+
+}  // namespace ade1d

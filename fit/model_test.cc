@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 // Simpson's rule for the concentration at x over [a, b].
@@ -88,3 +90,5 @@ TEST(Model, IsDefinedOnlyForPhysicalValues) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

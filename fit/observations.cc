@@ -8,6 +8,8 @@
 #include "fit/decimal_number.h"
 #include "io/channel_text.h"
 
+namespace ade1d {
+
 namespace {
 
 enum Column { T = 0, X = 1, C = 2 };
@@ -188,3 +190,5 @@ std::vector<double> distinct_positions(const Observations& o) {
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   return positions;
 }
+
+}  // namespace ade1d

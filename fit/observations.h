@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ade1d {
+
 // A file with more rows than this is refused: every row costs model evaluations at
 // every iteration of the fit.
 constexpr std::size_t MAX_OBSERVATIONS = 10000;
@@ -46,3 +48,5 @@ DataError read_observations(std::string_view text, const DataLayout& layout, Obs
 
 // The distinct positions of the rows, in increasing order.
 std::vector<double> distinct_positions(const Observations& o);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 struct Row {
@@ -107,3 +109,5 @@ TEST(Observations, KeepsTheLineOfEachRowAndListsThePositions) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

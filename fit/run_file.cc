@@ -7,6 +7,8 @@
 #include "io/free_input.h"
 #include "problem/derived.h"
 
+namespace ade1d {
+
 namespace {
 
 // The most steps a run of ade1d can count.
@@ -111,3 +113,5 @@ bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string&
   text += line("n", "no restricted printing");
   return true;
 }
+
+}  // namespace ade1d

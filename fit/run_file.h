@@ -6,6 +6,8 @@
 
 #include "fit/fit_setup.h"
 
+namespace ade1d {
+
 struct RunFileRequest {
   ColumnModel model;       // its length is the run's column (required on a semi-infinite one)
   ModelParameters values;  // the fitted values, in the data's units
@@ -22,3 +24,5 @@ struct RunFileRequest {
 // run. False with error when a value is outside ade1d's 32-bit range or the run would take
 // more steps than ade1d counts.
 bool run_parameter_file(const RunFileRequest& request, std::string& text, std::string& error);
+
+}  // namespace ade1d

@@ -9,6 +9,8 @@
 
 #include "io/free_input.h"
 
+namespace ade1d {
+
 namespace {
 
 // The values of the file as ade1d's reader takes them, one a line.
@@ -103,3 +105,5 @@ TEST(RunFile, RefusesWhatAde1dCannotRun) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

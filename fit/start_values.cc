@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+namespace ade1d {
+
 namespace {
 
 // The Peclet number v x / D that the fallback estimate assumes.
@@ -159,3 +161,5 @@ ModelParameters starting_values(const Observations& o, const FitSetup& s) {
   set_if_open(values, s, Parameter::k, usable(k) ? k : 1.0);
   return values;
 }
+
+}  // namespace ade1d

@@ -4,6 +4,8 @@
 #include "fit/fit_setup.h"
 #include "fit/observations.h"
 
+namespace ade1d {
+
 // The setup's values with every fitted parameter that has no given value estimated:
 //   v        the position over the time at which the curve passes half its rise;
 //   D        from the spread of the rise, its times at 16 % and 84 % (one standard
@@ -18,3 +20,5 @@
 // position over the mean time, with a Peclet number of 10 there. Every estimate of v, D,
 // k and pulse is above 0.
 ModelParameters starting_values(const Observations& o, const FitSetup& s);
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 
 #include "fit/fit_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 // Starting values need not be right, only near enough for the fit: within a quarter of v,
@@ -67,3 +69,5 @@ TEST(StartValues, KeepGivenValuesAndStayPhysicalOnFlatData) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -11,6 +11,8 @@
 #include "batch/batch_options.h"
 #include "batch/names_list.h"
 
+using namespace ade1d;
+
 namespace {
 
 void check(bool ok) {

@@ -15,6 +15,8 @@
 #include "fit/observations.h"
 #include "fit/start_values.h"
 
+using namespace ade1d;
+
 namespace {
 
 void require(bool condition, const char* what) {

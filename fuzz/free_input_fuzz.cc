@@ -12,6 +12,8 @@
 
 #include "io/free_input.h"
 
+using namespace ade1d;
+
 namespace {
 
 using Outcome = FreeValue::Outcome;

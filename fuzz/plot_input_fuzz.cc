@@ -19,6 +19,8 @@
 #include "plot/params_reader.h"
 #include "plot/run_caption.h"
 
+using namespace ade1d;
+
 namespace {
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {

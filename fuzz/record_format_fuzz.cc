@@ -12,6 +12,8 @@
 #include "io/decimal_reference_testing.h"
 #include "io/record_format.h"
 
+using namespace ade1d;
+
 namespace {
 
 // The input, taken a few bytes at a time; past its end every read gives zeros.

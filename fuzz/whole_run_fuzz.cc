@@ -18,6 +18,8 @@
 #include "e2e/robustness_testing.h"
 #include "io/free_input.h"
 
+using namespace ade1d;
+
 namespace {
 
 // Runs are bounded by the step count their parameters ask for; longer ones are left out.

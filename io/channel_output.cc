@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace ade1d {
+
 void start_output(Output& out, int fd) {
   out.fd = fd;
   out.pending.reserve(OUTPUT_FLUSH_SIZE + 1024);
@@ -31,3 +33,5 @@ bool flush(Output& out) {
 }
 
 bool keep_up(Output& out) { return out.pending.size() < OUTPUT_FLUSH_SIZE || flush(out); }
+
+}  // namespace ade1d

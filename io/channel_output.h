@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace ade1d {
+
 // Pending output reaches the descriptor once it holds this many bytes.
 constexpr std::size_t OUTPUT_FLUSH_SIZE = 1 << 16;
 
@@ -24,3 +26,5 @@ bool flush(Output& out);
 
 // Flushes once a full piece is pending; false when that write failed.
 bool keep_up(Output& out);
+
+}  // namespace ade1d

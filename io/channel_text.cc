@@ -1,5 +1,7 @@
 #include "io/channel_text.h"
 
+namespace ade1d {
+
 namespace {
 
 bool same_letters(std::string_view a, std::string_view b) {
@@ -90,3 +92,5 @@ std::string quoted_text(std::string_view text) {
   if (text.size() <= SHOWN) return "\"" + escaped_text(text) + "\"";
   return "\"" + escaped_text(text.substr(0, SHOWN)) + "...\"";
 }
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace ade1d {
+
 // The name without the blanks (spaces only) at its ends; a tab belongs to the name.
 std::string_view trim_blanks(std::string_view name);
 
@@ -42,3 +44,5 @@ std::string escaped_text(std::string_view text);
 // A value's text in double quotes, escaped; past 40 characters it is cut, "..." marking the cut.
 //   0.05x  ->  "0.05x"         1.0<CR>5  ->  "1.0\x0d5"
 std::string quoted_text(std::string_view text);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 TEST(ChannelNames, BlanksAroundANameGoButTabsStay) {
@@ -91,3 +93,5 @@ TEST(InputLines, IncompleteDataHoldsBackItsLastLine) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

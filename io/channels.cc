@@ -17,6 +17,8 @@
 #include "io/printer_spooler.h"
 #include "io/standard_error.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr std::size_t READ_SIZE = 1 << 12;
@@ -463,3 +465,5 @@ void stop_refused() { stop_with_text("Stop - Program terminated.", 1); }
 void fail_channel(int channel, std::string_view operation, std::string_view description) {
   fail_named(channel_at(channel).name, operation, description);
 }
+
+}  // namespace ade1d

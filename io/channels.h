@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace ade1d {
+
 enum class OpenStatus { none, old_file, new_file };
 
 // Keeps the arguments after the program name; they stand in, in turn, for empty output file names.
@@ -66,3 +68,5 @@ void write_warning(std::string_view text);
 // OPEN, REWIND) and "- description" on standard error, then the end of the run, status 1.
 // Only the first failure of a run is reported.
 [[noreturn]] void fail_channel(int channel, std::string_view operation, std::string_view description);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 // A natural number in base 10^9, least significant limb first.
@@ -146,3 +148,5 @@ std::string reference_text_field(const FieldSpec& field, std::string_view value)
   if (value.size() >= w) return std::string(value.substr(0, w));
   return std::string(w - value.size(), ' ') + std::string(value);
 }
+
+}  // namespace ade1d

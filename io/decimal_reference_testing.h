@@ -7,6 +7,8 @@
 #include <string_view>
 #include "io/field_render.h"
 
+namespace ade1d {
+
 // A finite value as 0.digits * 10^exponent, digits starting with a nonzero digit;
 // digits is empty (and exponent 0) for zero.
 struct DecimalExpansion {
@@ -22,3 +24,5 @@ DecimalExpansion exact_decimal(float value);
 std::string reference_integer_field(const FieldSpec& field, int32_t value);
 std::string reference_real_field(const FieldSpec& field, float value);
 std::string reference_text_field(const FieldSpec& field, std::string_view value);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstdlib>
 
+namespace ade1d {
+
 // Why this agrees bit for bit with the exact decimal expansion: every float is m * 2^e
 // with integers m and e, so |value| * 10^s is the rational m * 5^s * 2^(e + s) (or with
 // 5^-s below the line). floor() of it and the test of its dropped part against one half
@@ -279,3 +281,5 @@ void render_text(std::string& out, const FieldSpec& field, std::string_view valu
     out.append(value);
   }
 }
+
+}  // namespace ade1d

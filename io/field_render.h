@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace ade1d {
+
 enum class FieldCode { integer, fixed, exponent, general, text };  // I, F, E, G, A
 
 struct FieldSpec {
@@ -38,3 +40,5 @@ void render_real(std::string& out, const FieldSpec& field, float value);
 // Aw: the first w characters of value, a shorter value with leading blanks.
 //   "y" A1 -> "y"     "ab" A4 -> "  ab"     "abcdef" A4 -> "abcd"
 void render_text(std::string& out, const FieldSpec& field, std::string_view value);
+
+}  // namespace ade1d

@@ -11,6 +11,8 @@
 
 #include "io/decimal_reference_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr FieldSpec I3{FieldCode::integer, 3, 0};
@@ -203,3 +205,5 @@ TEST(FieldRender, IntegerAndTextAgreeWithTheReference) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -9,6 +9,8 @@
 #include "io/channel_text.h"
 #include "io/channels.h"
 
+namespace ade1d {
+
 namespace {
 
 using Outcome = FreeValue::Outcome;
@@ -257,3 +259,5 @@ bool read_yes(int channel, const ValueLabel& label) {
   store_text_field(next_line_for(channel, label), 1, &answer);
   return is_yes(answer);
 }
+
+}  // namespace ade1d

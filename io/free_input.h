@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace ade1d {
+
 // What one line gives a free-form read: nothing yet (a blank line), a null value,
 // a value, or an error, which says what is wrong with the value's text:
 //   "2.5" read as an integer  ->  error "is not an integer", text "2.5"
@@ -41,3 +43,5 @@ void read_text_field(int channel, int width, char* variable);
 // Reads one line; true when its first character is "y" or "Y".
 bool read_yes(int channel);
 bool read_yes(int channel, const ValueLabel& label);
+
+}  // namespace ade1d

@@ -11,6 +11,8 @@
 
 #include "io/channels.h"
 
+namespace ade1d {
+
 namespace {
 
 using Outcome = FreeValue::Outcome;
@@ -206,3 +208,5 @@ TEST(FreeInput, BadValueOrEndOfInputEndsTheRunNamingTheLineAndTheValue) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

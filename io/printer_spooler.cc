@@ -14,6 +14,8 @@
 
 extern char** environ;
 
+namespace ade1d {
+
 namespace {
 
 // The folders of a search path that name a folder: an empty entry would be read as the
@@ -107,3 +109,5 @@ std::string finish_spooler(PrinterSpooler& spooler) {
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return "the print spooler lpr ended with status " + std::to_string(code);
 }
+
+}  // namespace ade1d

@@ -8,6 +8,8 @@
 
 #include "io/channel_output.h"
 
+namespace ade1d {
+
 struct PrinterSpooler {
   Output out;     // to the spooler's standard input
   pid_t pid = -1;  // -1 while no spooler runs
@@ -29,3 +31,5 @@ int start_spooler(PrinterSpooler& spooler);
 // Writes out what is pending, ends the spooler's input and waits for it. Empty when
 // everything was taken and the spooler ended with status 0, else what went wrong.
 std::string finish_spooler(PrinterSpooler& spooler);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 using Folders = std::vector<std::string>;
@@ -29,3 +31,5 @@ TEST(SpoolerSearch, EmptyEntriesNeverNameTheWorkingFolder) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

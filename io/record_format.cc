@@ -6,6 +6,8 @@
 
 #include "io/channels.h"
 
+namespace ade1d {
+
 namespace {
 
 // A malformed notation, an item of the wrong kind, or items with no field left to take
@@ -238,3 +240,5 @@ void write_free_text(int channel, std::string_view text) {
   record_buffer += text;
   write_record(channel, record_buffer);
 }
+
+}  // namespace ade1d

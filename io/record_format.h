@@ -10,6 +10,8 @@
 #include <vector>
 #include "io/field_render.h"
 
+namespace ade1d {
+
 struct FormatItem {
   enum class Kind { integer, real, text };
   Kind kind = Kind::integer;
@@ -54,3 +56,5 @@ inline void write_formatted(int channel, const RecordFormat& format, std::initia
 
 // One record: a blank followed by the text exactly as given.
 void write_free_text(int channel, std::string_view text);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 std::vector<std::string> records(std::string_view notation, std::vector<FormatItem> items) {
@@ -89,3 +91,5 @@ TEST(RecordFormatDeath, MisuseAborts) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

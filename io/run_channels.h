@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ade1d {
+
 struct RunChannels {
   int32_t in_unit = 0;   // 5 = console, 4 = input file
   int32_t out_unit = 0;  // 6 = console, 9 = printer, 8 = output file
@@ -10,3 +12,5 @@ struct RunChannels {
   // a run without the dialog has no one at the keyboard and goes straight on.
   bool console_pauses = true;
 };
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 
 #include "io/channel_output.h"
 
+namespace ade1d {
+
 // Nothing here allocates: a progress line is drawn from inside the time loop.
 namespace {
 
@@ -61,3 +63,5 @@ void erase_progress_line() {
   write_ignoring_failure("\r");
   drawn_width = 0;
 }
+
+}  // namespace ade1d

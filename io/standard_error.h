@@ -4,6 +4,8 @@
 #pragma once
 #include <string_view>
 
+namespace ade1d {
+
 // Writes all of text, the progress line erased first; a failure is not reported (there is
 // nowhere left to report it).
 void write_standard_error(std::string_view text);
@@ -14,3 +16,5 @@ void draw_progress_line(std::string_view text);
 
 // Erases the progress line, when one is drawn.
 void erase_progress_line();
+
+}  // namespace ade1d

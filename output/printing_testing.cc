@@ -8,6 +8,8 @@
 
 #include "io/channels.h"
 
+namespace ade1d {
+
 namespace {
 
 void redirect(const std::string& path, int flags, int target_fd) {
@@ -45,3 +47,4 @@ void use_output_file(const std::string& path) {
   open_channel(8, path, OpenStatus::new_file);
 }
 
+}  // namespace ade1d

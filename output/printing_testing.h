@@ -6,6 +6,8 @@
 
 #include "e2e/process_testing.h"  // read_file, write_file
 
+namespace ade1d {
+
 // A new empty temporary directory for the files of one child run, removed with its
 // contents when the test is done with it.
 struct ScratchDirectory {
@@ -24,3 +26,5 @@ void use_console_files(const std::string& input_path, const std::string& output_
 // In the child: the console's output discarded, channels 5 and 6 on the console and
 // channel 8 on path as a new file.
 void use_output_file(const std::string& path);
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 #include "io/free_input.h"
 #include "io/record_format.h"
 
+namespace ade1d {
+
 namespace {
 
 // Parsed at start-up, so that printing a block inside the time loop allocates nothing.
@@ -70,3 +72,5 @@ void console_pause() {
   char answer = ' ';
   read_text_field(5, 1, &answer);
 }
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 #include "solver/solver_state.h"
 #include "solver/time_loop_state.h"
 
+namespace ade1d {
+
 struct PrintSchedule {
   int32_t print_count = 0;        // scheduled blocks printed so far
   float next_print_time = 0.0f;   // print_count * print_increment
@@ -29,3 +31,5 @@ void write_profile_block(const TimeLoopState& loop, const SolverState& s, const 
                          int32_t out_unit);
 // "Enter a Character to Continue " on channel 6, then one line read from channel 5.
 void console_pause();
+
+}  // namespace ade1d

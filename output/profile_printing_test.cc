@@ -11,6 +11,8 @@
 #include "io/channels.h"
 #include "output/printing_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();
@@ -118,3 +120,5 @@ TEST(FinishPrinting, RepeatsTheLastBlockOnlyWhenTheScheduleMissedIt) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

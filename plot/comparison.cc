@@ -12,6 +12,8 @@
 #include "plot/scheme_numbers.h"
 #include "problem/derived.h"
 
+namespace ade1d {
+
 const char* const CSV_HEADER = "step,time,x,printed,exact,difference\n";
 
 namespace {
@@ -146,3 +148,5 @@ std::string csv_rows(const RunOutput& out, const Comparison& c, std::size_t n) {
   }
   return s;
 }
+
+}  // namespace ade1d

@@ -10,6 +10,8 @@
 #include "plot/output_reader.h"
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 struct Comparison {
   bool exact_available = false;
   std::string exact_missing;  // why not, when not
@@ -49,3 +51,5 @@ std::string comparison_table(const RunOutput& out, const ProblemParameters& p, c
 // value). A block at a time, so that a long run's rows need not be held whole.
 extern const char* const CSV_HEADER;  // "step,time,x,printed,exact,difference\n"
 std::string csv_rows(const RunOutput& out, const Comparison& c, std::size_t block);
+
+}  // namespace ade1d

@@ -8,6 +8,8 @@
 
 #include "plot/plot_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(Comparison, WithoutDispersionTheFrontAgainstAHandComputation) {
@@ -50,3 +52,5 @@ TEST(Comparison, TimesStepsAndPositionsAsPeopleWriteThem) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ade1d {
+
 namespace {
 
 std::size_t nearest(const std::vector<double>& times, double wanted) {
@@ -40,3 +42,5 @@ std::vector<std::size_t> chosen_blocks(const std::vector<double>& times, const C
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   return chosen;
 }
+
+}  // namespace ade1d

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace ade1d {
+
 // Eight curves in as many distinct colours are as many as a reader tells apart.
 constexpr std::size_t DEFAULT_CURVES = 8;
 
@@ -17,3 +19,5 @@ struct CurveChoice {
 // included; with wanted times the nearest printed time to each (the earlier of two as
 // near); with all, every one. A time that is not finite is never the nearest.
 std::vector<std::size_t> chosen_blocks(const std::vector<double>& times, const CurveChoice& choice);
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 // Times of n blocks: the first after one step of 0.01, then every 0.5.
@@ -50,3 +52,5 @@ TEST(CurveChoice, TheNearestPrintedTimesOrAll) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

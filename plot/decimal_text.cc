@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace ade1d {
+
 std::string shortest_decimal(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
@@ -65,3 +67,5 @@ std::string shortest_near(float wanted, float actual) {
       wanted == actual || wanted == std::nextafter(actual, INFINITY) || wanted == std::nextafter(actual, -INFINITY);
   return shortest_decimal(within_a_step ? wanted : actual);
 }
+
+}  // namespace ade1d

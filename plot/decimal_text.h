@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ade1d {
+
 // Fixed for 1e-4 <= |v| < 1e7 and for 0, otherwise with an exponent without leading zeros;
 // NaN and the infinities as ade1d writes them.
 //   0.2f -> "0.2"         0.199999988f -> "0.19999999"   20.01f -> "20.01"
@@ -25,3 +27,5 @@ std::string step_time_text(int32_t steps, float dt, float time);
 // stands for, else that of actual: the position (I - 1) / (ir - 1) of a grid point for the
 // run's (I - 1) * dx, 0.3 for 0.29999998.
 std::string shortest_near(float wanted, float actual);
+
+}  // namespace ade1d

@@ -11,6 +11,8 @@
 
 #include "io/exact_product.h"
 
+namespace ade1d {
+
 namespace {
 
 // The fewest significant digits with which some decimal reads back to v: the slow way.
@@ -98,3 +100,5 @@ TEST(DecimalText, StepTimesAsTheParameterFileGivesThem) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 
 #include "plot/decimal_text.h"
 
+namespace ade1d {
+
 namespace {
 
 // Intervals of a dashed curve besides the printed points: fewer when there are many curves,
@@ -207,3 +209,5 @@ std::string breakthrough_path(const std::string& profile_path) {
   }
   return stem + "-breakthrough.svg";
 }
+
+}  // namespace ade1d

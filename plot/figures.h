@@ -11,6 +11,8 @@
 #include "plot/run_caption.h"
 #include "figure/svg_figure.h"
 
+namespace ade1d {
+
 // What both figures show of the run.
 struct FigureRun {
   const RunOutput& out;
@@ -34,3 +36,5 @@ Figure breakthrough_figure(const FigureRun& run, std::size_t point);
 // Where the breakthrough figure goes: the profile figure's name with "-breakthrough"
 // before its ".svg" ("run.svg" -> "run-breakthrough.svg", "run" -> "run-breakthrough.svg").
 std::string breakthrough_path(const std::string& profile_path);
+
+}  // namespace ade1d

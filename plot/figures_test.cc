@@ -10,6 +10,8 @@
 #include "plot/curve_choice.h"
 #include "plot/plot_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 int count(const std::string& text, const std::string& part) {
@@ -122,3 +124,5 @@ TEST(Figures, BreakthroughFigureGoesBesideTheProfiles) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -2,6 +2,8 @@
 
 #include "io/channel_text.h"
 
+namespace ade1d {
+
 LineSource text_lines(std::string_view text) {
   LineSource source;
   source.buffer = std::string(text);
@@ -37,3 +39,5 @@ bool take_line(LineSource& s, std::string_view& line) {
   s.too_long = true;
   return false;
 }
+
+}  // namespace ade1d

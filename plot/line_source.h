@@ -8,6 +8,8 @@
 
 #include "cli/program_files.h"
 
+namespace ade1d {
+
 // ade1d's longest record is a line of five concentrations, 70 characters.
 constexpr std::size_t MAX_OUTPUT_LINE = 1024;
 
@@ -30,3 +32,5 @@ bool open_file_lines(LineSource& source, const std::string& name, std::size_t ma
 // The next line without its line end, valid until the next call. False at the end of the
 // data, or with error set when the file cannot be read or a line is too long.
 bool take_line(LineSource& source, std::string_view& line);
+
+}  // namespace ade1d

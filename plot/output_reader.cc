@@ -8,6 +8,8 @@
 #include "io/free_input.h"
 #include "plot/line_source.h"
 
+namespace ade1d {
+
 // A file record is written exactly as built, its first character included: the report's
 // labels and the time record start with one blank, the free-form texts with two.
 const std::array<std::string_view, REPORT_LINES> REPORT_LABELS = {
@@ -311,3 +313,5 @@ bool read_run_output_file(const std::string& name, RunOutput& out, std::string& 
   }
   return true;
 }
+
+}  // namespace ade1d

@@ -13,6 +13,8 @@
 #include "io/field_render.h"
 #include "plot/read_error.h"
 
+namespace ade1d {
+
 // One profile block: the time record and the printed concentrations, NaN where the field
 // shows "NaN", "Inf" or asterisks (a gap, not a value).
 struct ProfileBlock {
@@ -59,3 +61,5 @@ bool read_run_output_file(const std::string& name, RunOutput& out, std::string& 
 
 // The smallest stride s with (ir + s - 1) / s == count, or 0 when there is none.
 int32_t stride_for_count(int32_t ir, int32_t count);
+
+}  // namespace ade1d

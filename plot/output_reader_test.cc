@@ -11,6 +11,8 @@
 
 #include "plot/plot_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(OutputReader, ReadsTheExampleOutputs) {
@@ -186,3 +188,5 @@ TEST(OutputReader, AnOutputCutAnywhereIsReadUpToItsLastCompleteBlock) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

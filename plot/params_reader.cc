@@ -9,6 +9,8 @@
 #include "io/free_input.h"
 #include "problem/derived.h"
 
+namespace ade1d {
+
 namespace {
 
 // The parameter file's lines, cut as ade1d itself reads a file.
@@ -114,3 +116,5 @@ ReadError check_against_report(const ProblemParameters& p, bool restricted, cons
   }
   return {};
 }
+
+}  // namespace ade1d

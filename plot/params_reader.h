@@ -9,6 +9,8 @@
 #include "plot/read_error.h"
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 // Fills p with the values read and the quantities ade1d derives from them (dx, half_dt,
 // disp_number, one_minus_theta, the method-2 velocity, plot_increment, peclet_number).
 // A value ade1d would not read, or a run it would refuse, is an error with its line.
@@ -17,3 +19,5 @@ ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool&
 // The messages and the report that p would make, field by field, against those in the
 // output file; the error's line is the output file's line.
 ReadError check_against_report(const ProblemParameters& p, bool restricted, const RunOutput& out);
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 
 #include "plot/plot_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(ParamsReader, ReadsTheExamplesAsTheirRunsDid) {
@@ -114,3 +116,5 @@ TEST(ParamsReader, TellsAParameterFileFromAnotherRun) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -17,6 +17,8 @@
 #include "plot/run_caption.h"
 #include "figure/svg_figure.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr int REFUSED = 2;
@@ -227,3 +229,5 @@ int run_plot_program(int argc, char** argv) {
   // (a pipe into head) costs the table, not the figures.
   return with_parameters ? write_out(comparison_table(out, p, c)) : 0;
 }
+
+}  // namespace ade1d

@@ -2,5 +2,9 @@
 // input parameter file), writes the figures and the comparison with the exact solution.
 #pragma once
 
+namespace ade1d {
+
 // The whole program; returns the exit status: 0 done, 2 input refused or output not written.
 int run_plot_program(int argc, char** argv);
+
+}  // namespace ade1d

@@ -11,6 +11,8 @@
 
 #include "plot/plot_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,3 +221,5 @@ TEST(PlotProgram, FailedWritesAreReportedAndLeaveNoFile) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -4,6 +4,8 @@
 
 #include "plot/params_reader.h"
 
+namespace ade1d {
+
 std::string example_file(const std::string& name) {
   return read_file(std::string(ADE1D_SOURCE_DIR) + "/examples/" + name);
 }
@@ -32,3 +34,5 @@ ReadRun read_run(const std::string& output, const std::string& params) {
 ReadRun read_example(const std::string& name) {
   return read_run(example_file(name + ".out"), example_file(name + ".in"));
 }
+
+}  // namespace ade1d

@@ -10,6 +10,8 @@
 #include "plot/output_reader.h"
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 // The contents of examples/name.
 std::string example_file(const std::string& name);
 
@@ -26,3 +28,5 @@ ReadRun read_example(const std::string& name);  // examples/name.out and name.in
 
 // ade1d-plot run with the arguments in folder: its exit status, standard output and error.
 RunResult run_plot(const std::string& folder, const std::vector<std::string>& arguments);
+
+}  // namespace ade1d

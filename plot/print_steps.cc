@@ -5,6 +5,8 @@
 
 #include "io/exact_product.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr int32_t LAST_STEP_NUMBER = std::numeric_limits<int32_t>::max();
@@ -49,3 +51,5 @@ std::vector<int32_t> block_steps(const RunOutput& out, const ProblemParameters& 
   }
   return steps;
 }
+
+}  // namespace ade1d

@@ -10,6 +10,8 @@
 #include "io/record_format.h"
 #include "plot/plot_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 // ade1d run on a small column with these dt, finish time and printing increment.
@@ -62,3 +64,5 @@ TEST(PrintSteps, AMillionStepsAndMoreFromTheSchedule) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

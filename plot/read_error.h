@@ -2,8 +2,12 @@
 #pragma once
 #include <string>
 
+namespace ade1d {
+
 // line counts from 1; line 0 means nothing went wrong.
 struct ReadError {
   int line = 0;
   std::string message;
 };
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 #include "plot/decimal_text.h"
 #include "plot/scheme_numbers.h"
 
+namespace ade1d {
+
 namespace {
 
 constexpr const char* SEPARATOR = " \u00b7 ";
@@ -98,3 +100,5 @@ RunCaption run_caption(const RunOutput& out, const ProblemParameters* p, const C
   if (!out.complete) caption.warnings.push_back(partial_output_warning(out, c));
   return caption;
 }
+
+}  // namespace ade1d

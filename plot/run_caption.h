@@ -8,6 +8,8 @@
 #include "plot/output_reader.h"
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 struct RunCaption {
   std::vector<std::string> lines;
   std::vector<std::string> warnings;
@@ -19,3 +21,5 @@ RunCaption run_caption(const RunOutput& out, const ProblemParameters* p, const C
 
 // The warning of an output that ends without its final message, naming its last time.
 std::string partial_output_warning(const RunOutput& out, const Comparison& c);
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 
 #include "plot/decimal_text.h"
 
+namespace ade1d {
+
 namespace {
 float stored(double v) { return static_cast<float>(v); }
 
@@ -72,3 +74,5 @@ std::string scheme_name(const ProblemParameters& p) {
   if (p.method_code != 1) return "Characteristic Averaging";
   return "Generalized Crank\u2013Nicolson, \u03b8 = " + shortest_decimal(p.gcn_theta);
 }
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 struct SchemeNumbers {
   float peclet = 0.0f;      // velocity * dx / dispersion, as in the report
   float courant = 0.0f;     // velocity * dt / dx, as the solver forms it
@@ -34,3 +36,5 @@ std::vector<std::string> scheme_report(const ProblemParameters& p);
 // The scheme by name: "Generalized Crank-Nicolson, theta = 0.5" (with an en dash and a
 // Greek theta), or "Characteristic Averaging".
 std::string scheme_name(const ProblemParameters& p);
+
+}  // namespace ade1d

@@ -11,6 +11,8 @@
 #include "plot/params_reader.h"
 #include "plot/plot_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(SchemeNumbers, GrowthCriterionAtItsKnownBoundaries) {
@@ -88,3 +90,5 @@ TEST(SchemeNumbers, ReportWarnsWhereTheExamplesGoWrong) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -2,6 +2,8 @@
 
 #include "io/record_format.h"
 
+namespace ade1d {
+
 namespace {
 // Widening to double makes every product of two stored floats exact, so the one rounding
 // that matters is the one to float when the quantity is stored.
@@ -39,3 +41,5 @@ void settle_plot_increment(ProblemParameters& p, int32_t out_unit) {
 void set_peclet_number(ProblemParameters& p) {
   p.peclet_number = stored((wide(p.velocity) * wide(p.dx)) / wide(p.dispersion));
 }
+
+}  // namespace ade1d

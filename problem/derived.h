@@ -5,6 +5,8 @@
 #include <cstdint>
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 // dx = 1 / (ir - 1), half_dt = 0.5 * dt, disp_number = (dispersion * dt) / (dx * dx),
 // with the stored dx; needs ir >= 2.
 void set_grid_quantities(ProblemParameters& p);
@@ -24,3 +26,5 @@ void settle_plot_increment(ProblemParameters& p, int32_t out_unit);
 // peclet_number = (velocity * dx) / dispersion: Inf, or NaN for a zero velocity too,
 // when the dispersion is 0.
 void set_peclet_number(ProblemParameters& p);
+
+}  // namespace ade1d

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ade1d {
+
 namespace {
 
 ProblemParameters grid(int32_t ir, float dt, float dispersion) {
@@ -58,3 +60,5 @@ TEST(GridQuantities, MethodTwoVelocityFromStoredSpacing) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

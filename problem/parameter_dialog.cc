@@ -9,6 +9,8 @@
 #include "problem/derived.h"
 #include "problem/report.h"
 
+namespace ade1d {
+
 namespace {
 
 bool console_input(const RunChannels& channels) { return channels.in_unit == 5; }
@@ -155,3 +157,5 @@ void read_restriction_and_report(ProblemParameters& p, const RunChannels& channe
   set_peclet_number(p);
   write_parameter_report(p, channels.out_unit);
 }
+
+}  // namespace ade1d

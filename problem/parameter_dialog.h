@@ -5,6 +5,8 @@
 #include "io/run_channels.h"
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 // Inlet and initial concentrations, then the grid size: 2..100 points. A size out of
 // range is asked again on console input and ends the run (status 1) on file input.
 void read_grid_values(ProblemParameters& p, const RunChannels& channels);
@@ -18,3 +20,5 @@ void read_increments(ProblemParameters& p, const RunChannels& channels);
 void read_restriction_and_report(ProblemParameters& p, const RunChannels& channels);
 // A run without the dialog warns of the lines of the parameter file that no read reached.
 void warn_of_unread_lines(const RunChannels& channels);
+
+}  // namespace ade1d

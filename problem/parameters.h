@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ade1d {
+
 // The grid holds at most this many points; a larger grid size is refused.
 constexpr int MAX_GRID_POINTS = 100;
 
@@ -26,3 +28,5 @@ struct ProblemParameters {
   float peclet_number = 0.0f;    // velocity * dx / dispersion
   int32_t print_stride = 0;      // spacing of the printed grid points, at least 1
 };
+
+}  // namespace ade1d

@@ -2,6 +2,8 @@
 
 #include "io/record_format.h"
 
+namespace ade1d {
+
 void apply_restriction(ProblemParameters& p, bool restricted, int32_t out_unit) {
   if (!restricted) {
     p.print_stride = 1;
@@ -29,3 +31,5 @@ void write_parameter_report(const ProblemParameters& p, int32_t out_unit) {
                    item(p.dt), item(p.time_max), item(p.reaction_rate), item(p.dispersion), item(p.velocity),
                    item(p.print_increment), item(p.plot_increment), item(p.peclet_number)});
 }
+
+}  // namespace ade1d

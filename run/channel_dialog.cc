@@ -7,6 +7,8 @@
 #include "io/free_input.h"
 #include "io/record_format.h"
 
+namespace ade1d {
+
 namespace {
 
 // Every question is answered by one line from the console; only its first character
@@ -83,3 +85,5 @@ void select_channels(int32_t& in_unit, int32_t& out_unit) {
   select_input(in_unit);
   select_output(out_unit);
 }
+
+}  // namespace ade1d

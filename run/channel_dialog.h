@@ -4,4 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ade1d {
+
 void select_channels(int32_t& in_unit, int32_t& out_unit);
+
+}  // namespace ade1d

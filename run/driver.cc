@@ -12,6 +12,8 @@
 #include "solver/solver_state.h"
 #include "solver/time_loop_state.h"
 
+namespace ade1d {
+
 namespace {
 // The run's state, one instance of each record, in fixed storage for the whole run.
 RunChannels channels;
@@ -51,3 +53,5 @@ void run_on_channels(const RunChannels& opened, ProgressMode progress_mode, std:
   finish_printing(schedule, loop, solver, parameters, channels);
   stop_normal();
 }
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 #include "io/run_channels.h"
 #include "run/progress.h"
 
+namespace ade1d {
+
 // ade1d: the console channels, the channel selection dialog, then the run; never returns
 // (every run ends in a stop).
 [[noreturn]] void run_program(int argc, char** argv);
@@ -15,3 +17,5 @@
 // progress shown as asked, the line naming label.
 [[noreturn]] void run_on_channels(const RunChannels& opened, ProgressMode progress_mode = ProgressMode::none,
                                   std::string_view label = {});
+
+}  // namespace ade1d

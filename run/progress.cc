@@ -7,6 +7,8 @@
 #include "io/exact_product.h"
 #include "io/standard_error.h"
 
+namespace ade1d {
+
 namespace {
 
 // The terminal line waits a second before it appears, and then changes at most this often.
@@ -119,3 +121,5 @@ void look_at_progress(RunProgress& progress, int32_t step_count) {
   }
   progress.next_look = step_count + PROGRESS_LOOK_STEPS;
 }
+
+}  // namespace ade1d

@@ -9,6 +9,8 @@
 
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 enum class ProgressMode {
   none,
   terminal,  // one line, drawn over itself a few times a second once the run has taken a second
@@ -49,3 +51,5 @@ void append_times(std::string& text, int64_t done, int64_t total, double elapsed
 // capacity when it holds the label and 100 more characters, it allocates nothing.
 void set_progress_text(std::string& text, std::string_view label, int64_t step, int64_t total,
                        double elapsed_seconds);
+
+}  // namespace ade1d

@@ -9,6 +9,8 @@
 
 #include "io/exact_product.h"
 
+namespace ade1d {
+
 namespace {
 
 ProblemParameters run_of(float dt, float time_max) {
@@ -74,3 +76,5 @@ TEST(Progress, TextShowsStepsPercentElapsedAndLeft) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include "io/exact_product.h"
 #include "solver/profile_store.h"
 
+namespace ade1d {
+
 namespace {
 
 // The number of the step after step n. The dialog lets a run reach step 2147483647, whose
@@ -27,3 +29,5 @@ void run_time_loop(TimeLoopState& loop, PrintSchedule& schedule, SolverState& s,
     if (loop.step_count >= progress.next_look) look_at_progress(progress, loop.step_count);
   } while (!(loop.time_now >= p.time_max));
 }
+
+}  // namespace ade1d

@@ -9,7 +9,11 @@
 #include "solver/solver_state.h"
 #include "solver/time_loop_state.h"
 
+namespace ade1d {
+
 // Steps from step_count + 1 until the first step whose time_now reaches time_max, looking
 // at the progress when the step count reaches its next look.
 void run_time_loop(TimeLoopState& loop, PrintSchedule& schedule, SolverState& s,
                    const ProblemParameters& p, const RunChannels& channels, RunProgress& progress);
+
+}  // namespace ade1d

@@ -19,6 +19,8 @@
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 struct RunState {
@@ -160,3 +162,5 @@ TEST(TimeLoop, AWholeRunsLoopAllocatesNothing) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(AdvanceStep, AllocatesNothing) {
@@ -21,3 +23,5 @@ TEST(AdvanceStep, AllocatesNothing) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -2,6 +2,8 @@
 
 #include "solver/stencil.h"
 
+namespace ade1d {
+
 // Cr, P and D are taken as computed, not as the 1, 1/D and 1/P they stand for: the
 // rounding they carry stays in the coefficients.
 
@@ -48,3 +50,5 @@ void characteristic_row2_rhs(SolverState& s, int32_t old_level) {
                                  (-(double{s.lower_diag[2]} * double{old[1]}))) -
                                 double{s.upper_diag[2]} * double{old[3]});
 }
+
+}  // namespace ade1d

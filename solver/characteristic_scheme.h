@@ -6,6 +6,8 @@
 #include "problem/parameters.h"
 #include "solver/solver_state.h"
 
+namespace ade1d {
+
 // The old-level weights from peclet_number, courant_number and reaction_number.
 void characteristic_old_weights(SolverState& s, const ProblemParameters& p);
 
@@ -20,3 +22,5 @@ void characteristic_interior_rhs(SolverState& s, int32_t ir, int32_t old_level);
 
 // rhs(2) from level old_level and row 2's triple; needs ir >= 3.
 void characteristic_row2_rhs(SolverState& s, int32_t old_level);
+
+}  // namespace ade1d

@@ -7,6 +7,8 @@
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 // One step of method 2 from a random old profile in level 1 to level 2.
@@ -102,3 +104,5 @@ TEST(CharacteristicScheme, VanishingDispersionCarriesTheProfileOnePointPerStep) 
 }
 
 }  // namespace
+
+}  // namespace ade1d

@@ -13,6 +13,8 @@
 #include "solver/solver_testing.h"
 #include "solver/tridiagonal.h"
 
+namespace ade1d {
+
 namespace {
 
 struct System {
@@ -171,3 +173,5 @@ TEST(SolveFactored, MatchesTheReferenceAtEveryStepOfRuns) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

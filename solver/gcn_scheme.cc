@@ -2,6 +2,8 @@
 
 #include "solver/stencil.h"
 
+namespace ade1d {
+
 void gcn_old_weights(SolverState& s, const ProblemParameters& p) {
   const double d = p.disp_number;
   const double cr = s.courant_number;
@@ -32,3 +34,5 @@ void gcn_interior_rhs(SolverState& s, int32_t ir, int32_t old_level) {
                                 s.old_weight_centre, old[i]);
   }
 }
+
+}  // namespace ade1d

@@ -6,6 +6,8 @@
 #include "problem/parameters.h"
 #include "solver/solver_state.h"
 
+namespace ade1d {
+
 // The old-level weights from disp_number, courant_number, reaction_number and one_minus_theta.
 void gcn_old_weights(SolverState& s, const ProblemParameters& p);
 
@@ -14,3 +16,5 @@ void gcn_row_triple(SolverState& s, const ProblemParameters& p);
 
 // rhs(I) for I = 2..ir - 1 from level old_level.
 void gcn_interior_rhs(SolverState& s, int32_t ir, int32_t old_level);
+
+}  // namespace ade1d

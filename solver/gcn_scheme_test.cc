@@ -9,6 +9,8 @@
 #include "solver/profile_store.h"
 #include "solver/solver_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(GcnScheme, EveryRowSatisfiesTheWeightedDifferenceEquation) {
@@ -121,3 +123,5 @@ TEST(GcnScheme, CrankNicolsonFollowsTheSemiInfiniteColumnSolution) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

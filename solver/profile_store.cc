@@ -5,6 +5,8 @@
 #include "solver/stencil.h"
 #include "solver/tridiagonal.h"
 
+namespace ade1d {
+
 namespace {
 // The frame needs an inlet and an outlet row inside the fixed storage; outside that a
 // call leaves the store alone rather than write past it.
@@ -70,3 +72,5 @@ void advance_step(SolverState& s, const ProblemParameters& p, int32_t old_level,
   GridVector& next = s.profile.level[new_level];
   for (int32_t i = 1; i <= ir; ++i) next[i] = s.solution[i];
 }
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include "problem/parameters.h"
 #include "solver/solver_state.h"
 
+namespace ade1d {
+
 // 1 for a positive odd n, 2 otherwise: step n reads level time_level(n), writes time_level(n + 1).
 int32_t time_level(int32_t n);
 
@@ -18,3 +20,5 @@ void setup_scheme(SolverState& s, const ProblemParameters& p);
 // Builds the right-hand side from old_level, solves, and stores the result in new_level.
 // Allocates nothing; a grid outside 2..100 points is left untouched.
 void advance_step(SolverState& s, const ProblemParameters& p, int32_t old_level, int32_t new_level);
+
+}  // namespace ade1d

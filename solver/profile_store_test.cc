@@ -9,6 +9,8 @@
 
 #include "solver/solver_testing.h"
 
+namespace ade1d {
+
 namespace {
 
 TEST(TimeLevel, OneForPositiveOddStepsTwoOtherwise) {
@@ -147,3 +149,5 @@ TEST(AdvanceStep, UnstableRunGoesPastTheFloatRangeWithoutStopping) {
 }
 
 }  // namespace
+
+}  // namespace ade1d

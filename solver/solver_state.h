@@ -7,6 +7,8 @@
 
 #include "problem/parameters.h"
 
+namespace ade1d {
+
 using GridVector = std::array<float, MAX_GRID_POINTS + 1>;
 
 struct ProfileStore {
@@ -37,3 +39,5 @@ struct SolverState {
   float old_weight_downstream = 0.0f;
   TridiagonalFactors factors;  // of the coefficient vectors above, formed at set-up
 };
+
+}  // namespace ade1d

@@ -5,6 +5,8 @@
 #include "problem/derived.h"
 #include "solver/profile_store.h"
 
+namespace ade1d {
+
 ProblemParameters problem_for(const SolverCase& c) {
   ProblemParameters p;
   p.method_code = c.method_code;
@@ -48,3 +50,5 @@ OneStep step_from_random_profile(const SolverCase& c, uint32_t seed) {
   advance_step(r.s, r.p, 1, 2);
   return r;
 }
+
+}  // namespace ade1d

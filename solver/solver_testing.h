@@ -5,6 +5,8 @@
 #include "problem/parameters.h"
 #include "solver/solver_state.h"
 
+namespace ade1d {
+
 // The values a user gives for one run (velocity and theta are read for method 1 only).
 struct SolverCase {
   int32_t method_code = 1;
@@ -46,3 +48,5 @@ struct OneStep {
   SolverState s;
 };
 OneStep step_from_random_profile(const SolverCase& c, uint32_t seed);
+
+}  // namespace ade1d

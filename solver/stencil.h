@@ -4,6 +4,8 @@
 #include <cstdint>
 #include "solver/solver_state.h"
 
+namespace ade1d {
+
 // (w1 * a + w2 * b) + w3 * c, in that order of evaluation.
 inline float weighted_old_sum(float w1, float a, float w2, float b, float w3, float c) {
   return static_cast<float>((double{w1} * double{a} + double{w2} * double{b}) + double{w3} * double{c});
@@ -17,3 +19,5 @@ inline void set_row_triple(SolverState& s, int32_t ir, float lower, float main, 
     s.upper_diag[i] = upper;
   }
 }
+
+}  // namespace ade1d

@@ -3,9 +3,13 @@
 #pragma once
 #include <cstdint>
 
+namespace ade1d {
+
 struct TimeLoopState {
   int32_t step_count = 0;
   float time_now = 0.0f;
   int32_t old_level = 0;
   int32_t new_level = 0;
 };
+
+}  // namespace ade1d

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+namespace ade1d {
+
 namespace {
 // The elimination's work vectors, kept for the whole run so a solve allocates nothing.
 GridVector pivot;
@@ -114,3 +116,5 @@ void solve_factored(const TridiagonalFactors& factors, const GridVector& lower_d
     below = value;
   }
 }
+
+}  // namespace ade1d

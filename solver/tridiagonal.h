@@ -5,6 +5,8 @@
 #include <cstdint>
 #include "solver/solver_state.h"
 
+namespace ade1d {
+
 // The reference solve: three divisions per row.
 void solve_tridiagonal(int32_t n, const GridVector& lower_diag, const GridVector& main_diag,
                        const GridVector& upper_diag, const GridVector& rhs, GridVector& solution);
@@ -17,3 +19,5 @@ void factor_tridiagonal(int32_t n, const GridVector& lower_diag, const GridVecto
 // (a NaN may differ in sign).
 void solve_factored(const TridiagonalFactors& factors, const GridVector& lower_diag, const GridVector& upper_diag,
                     const GridVector& rhs, GridVector& solution);
+
+}  // namespace ade1d

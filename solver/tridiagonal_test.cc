@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace ade1d {
+
 namespace {
 
 struct System {
@@ -127,3 +129,5 @@ TEST(SolveTridiagonal, ZeroPivotGoesOnWithoutTrapping) {
 }
 
 }  // namespace
+
+}  // namespace ade1d
