@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "e2e/process_testing.h"
+#include "testing/file_testing.h"
 
 namespace ade1d {
 

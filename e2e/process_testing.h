@@ -1,10 +1,12 @@
 // Runs a built program as a child process for end-to-end tests: through pipes, or with
 // its standard input and output on a pseudo-terminal where typed lines are answered only
-// when the program waits in a read. Plus temporary directories, files and a fake printer spooler.
+// when the program waits in a read; a fake printer spooler.
 #pragma once
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "testing/file_testing.h"  // make_temp_dir, read_file, write_file, files_in
 
 struct RunOptions {
   std::vector<std::string> args{};  // after the program name
@@ -42,16 +44,6 @@ RunResult run_binary(const std::string& path, const RunOptions& options);
 RunResult run_ade1d(const RunOptions& options);
 // run_binary on the built ade1d-run (ADE1D_RUN_BINARY), its arguments those of options.
 RunResult run_ade1d_run(const RunOptions& options);
-
-// A fresh empty directory under /tmp, for one test; removed when the test program ends.
-std::string make_temp_dir();
-
-// The whole content of a file; empty when it cannot be read.
-std::string read_file(const std::string& path);
-// Creates or replaces the file with exactly these bytes; aborts on failure.
-void write_file(const std::string& path, const std::string& bytes);
-// The names in a directory, sorted: what a run left there.
-std::vector<std::string> files_in(const std::string& dir);
 
 // A fresh directory, to put first on PATH, holding an `lpr` that copies its standard
 // input to capture_file and then exits with exit_status.

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "e2e/process_testing.h"  // read_file, write_file
+#include "testing/file_testing.h"
 
 namespace ade1d {
 
