@@ -17,7 +17,8 @@ struct Diagnostic {
 inline bool failed(const Diagnostic& d) { return !d.message.empty(); }
 
 // "run.in:7: the value is not a real number", "run.in: cannot be opened: reason",
-// "unknown option --lenght", for file "run.in" and line 7, line 0, and no file.
+// "unknown option --lenght", for file "run.in" and line 7, line 0, and no file. Control
+// characters are shown as \xNN (see escaped_text), so the text is one line.
 std::string format_diagnostic(const Diagnostic& d);
 
 }  // namespace ade1d
