@@ -8,7 +8,7 @@
 #include "batch/batch_runner.h"
 #include "batch/names_list.h"
 #include "batch/output_name.h"
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "cli/program_files.h"
 #include "io/channel_text.h"
 #include "io/standard_error.h"

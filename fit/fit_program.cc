@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "cli/program_files.h"
 #include "fit/fit_figure.h"
 #include "fit/fit_json.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "figure/xml_testing.h"
 #include "fit/fit_testing.h"
 #include "io/free_input.h"

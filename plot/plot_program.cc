@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "cli/program_files.h"
 #include "plot/comparison.h"
 #include "plot/curve_choice.h"
