@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fit/decimal_number.h"
+#include "cli/strict_number.h"
 
 namespace ade1d {
 
