@@ -20,25 +20,22 @@ void check(bool ok) {
 }
 
 void fuzz_command_line(std::string_view bytes) {
-  std::vector<std::string> args = {"ade1d-run"};
+  std::vector<std::string_view> args;
   for (std::size_t start = 0; start <= bytes.size();) {
     const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
-    args.emplace_back(bytes.substr(start, end - start));
+    args.push_back(bytes.substr(start, end - start));
     start = end + 1;
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   BatchOptions o;
-  std::string error;
-  if (!parse_batch_options(static_cast<int>(argv.size()), argv.data(), o, error)) {
-    check(!error.empty() && error.find('\n') == std::string::npos);
+  const Diagnostic fault = parse_batch_options(args, o);
+  if (failed(fault)) {
+    check(format_diagnostic(fault).find('\n') == std::string::npos);
     return;
   }
-  check(error.empty());
   if (o.help || o.version) return;
   check(o.jobs >= 1 && o.jobs <= MAX_JOBS);
   check(o.output_file.empty() || o.destination == Destination::file);
-  check(o.parameter_files.size() < args.size());
+  check(o.parameter_files.size() <= args.size());
 }
 
 // The list's lines: split at LF, a CR at a line's end dropped, empty lines passed over.
