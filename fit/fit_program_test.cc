@@ -2,6 +2,7 @@
 // parameter file it writes run by the built ade1d.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -173,7 +174,12 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
   for (const Case& c : cases) {
     const std::string folder = make_temp_dir();
     write_file(folder + "/obs.csv", c.data);
-    std::vector<std::string> arguments = {"--json", "r.json", "--params-out", "run.in", "-o", "fig.svg"};
+    // Every output asked for, but for those the case names itself (an output is given once).
+    std::vector<std::string> arguments;
+    for (const auto& [option, file] : {std::pair{"--json", "r.json"}, {"--params-out", "run.in"}, {"-o", "fig.svg"}}) {
+      if (std::find(c.arguments.begin(), c.arguments.end(), option) != c.arguments.end()) continue;
+      arguments.insert(arguments.end(), {option, file});
+    }
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const RunResult run = run_fit(folder, arguments);
     EXPECT_EQ(run.status, 2) << c.what;
