@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options_testing.h"
+
 namespace ade1d {
 
 namespace {
@@ -135,11 +137,8 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
 }
 
 TEST(FitOptions, TheUsageFitsEightyColumns) {
-  const std::string usage = usage_text(FIT_OPTION_TABLE);
-  EXPECT_EQ(usage.rfind("usage: ade1d-fit OBS.csv", 0), 0u);
-  for (std::size_t at = 0, lf; (lf = usage.find('\n', at)) != std::string::npos; at = lf + 1) {
-    EXPECT_LE(lf - at, 80u) << usage.substr(at, lf - at);
-  }
+  EXPECT_EQ(usage_text(FIT_OPTION_TABLE).rfind("usage: ade1d-fit OBS.csv", 0), 0u);
+  EXPECT_EQ(usage_lines_too_wide(FIT_OPTION_TABLE), std::vector<std::string>{});
 }
 
 }  // namespace
