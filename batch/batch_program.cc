@@ -18,7 +18,6 @@ namespace ade1d {
 
 namespace {
 
-constexpr int USAGE_ERROR = 2;
 // Parameter files one command runs at most: every output is compared with every input
 // and every other output, so the checks grow with the square of the count.
 constexpr std::size_t MAX_RUNS = 10000;
