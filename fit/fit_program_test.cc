@@ -168,6 +168,7 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
       {"two outputs in one file", good, {"obs.csv", "--json", "r.json", "-o", "./r.json"},
        "./r.json: is also the output r.json"},
       {"a usage error", good, {"obs.csv", "--D", "0"}, "ade1d-fit: --D must be above 0\nusage: ade1d-fit OBS.csv"},
+      {"JSON on standard output", good, {"obs.csv", "--json", "-"}, "ade1d-fit: --json -: standard output is not"},
       {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--params-out", "r.in"},
        "r.in: the observations end at t = 0"},
   };
