@@ -8,8 +8,9 @@
 #include "batch/batch_runner.h"
 #include "batch/names_list.h"
 #include "batch/output_name.h"
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "cli/program_files.h"
+#include "cli/program_start.h"
 #include "io/channel_text.h"
 #include "io/standard_error.h"
 
@@ -17,22 +18,20 @@ namespace ade1d {
 
 namespace {
 
-constexpr int USAGE_ERROR = 2;
 // Parameter files one command runs at most: every output is compared with every input
 // and every other output, so the checks grow with the square of the count.
 constexpr std::size_t MAX_RUNS = 10000;
 
 int refuse_usage(const std::string& message) {
-  write_standard_error("ade1d-run: " + message + "\n" + BATCH_USAGE);
-  return USAGE_ERROR;
+  return ade1d::refuse_usage(BATCH_OPTION_TABLE, {"", 0, message});
 }
 
 // The parameter files of the command line, then those of the list; false after a message.
 bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& files, int& status) {
   files = o.parameter_files;
-  if (!o.names_file.empty()) {
+  for (const std::string& names_file : o.names_files) {
     std::string list, error;
-    const std::string name = o.names_file == "-" ? "/dev/stdin" : o.names_file;
+    const std::string name = names_file == "-" ? "/dev/stdin" : names_file;
     if (!read_input_file(name, list, error)) {
       status = refuse_usage(escaped_text("--files-from " + error));
       return false;
@@ -73,14 +72,9 @@ int run_batch_program(int argc, char** argv) {
   // A reader gone or a file-size limit is a failed write to report, not a death by signal.
   ignore_write_signals();
   BatchOptions options;
-  std::string error;
-  if (!parse_batch_options(argc, argv, options, error)) return refuse_usage(error);
-  if (options.help || options.version) {
-    const std::string text = options.help ? BATCH_USAGE : version_line("ade1d-run") + "\n";
-    if (write_standard_output(text, error)) return 0;
-    write_standard_error("ade1d-run: standard output: cannot be written: " + error + "\n");
-    return USAGE_ERROR;  // nothing was run
-  }
+  const Diagnostic fault = parse_batch_options(std::vector<std::string_view>(argv + 1, argv + argc), options);
+  if (failed(fault)) return refuse_usage(BATCH_OPTION_TABLE, fault);
+  if (options.help || options.version) return answer_help_or_version(BATCH_OPTION_TABLE, options.help);
   std::vector<std::string> files;
   int status = 0;
   if (!gather_parameter_files(options, files, status) || !outputs_are_apart(options, files, status)) return status;

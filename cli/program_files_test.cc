@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "testing/file_testing.h"
 
 namespace ade1d {

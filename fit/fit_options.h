@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/diagnostic.h"
+#include "cli/options.h"
 #include "fit/fit_setup.h"
 
 namespace ade1d {
 
-extern const char* const FIT_USAGE;
+// ade1d-fit's options, its usage made from them.
+extern const OptionTable FIT_OPTION_TABLE;
 
 // The number of grid points of the parameter file written for ade1d, unless --points.
 constexpr int DEFAULT_RUN_POINTS = 51;
@@ -29,9 +32,11 @@ struct FitOptions {
   int points = DEFAULT_RUN_POINTS;
 };
 
-// Reads the arguments after the program's name. On a usage error returns false with a
-// one-line message naming what was wrong: "--D must be above 0", "unknown option --q".
-// --help and --version end the reading at once.
-bool parse_fit_options(const std::vector<std::string_view>& args, FitOptions& o, std::string& error);
+// Reads the arguments after the program's name. A usage error is the diagnostic that names
+// what was wrong: "--D must be above 0", "unknown option --q" (and those of
+// parse_command_line). An option that only matters with another is refused without it
+// ("--points needs --params-out", whatever the number). --help and --version end the
+// reading at once.
+Diagnostic parse_fit_options(const std::vector<std::string_view>& args, FitOptions& o);
 
 }  // namespace ade1d

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/options_testing.h"
+
 namespace ade1d {
 
 namespace {
 
 bool parse(const std::vector<std::string_view>& args, FitOptions& o, std::string& error) {
-  return parse_fit_options(args, o, error);
+  error = parse_fit_options(args, o).message;
+  return error.empty();
 }
 
 TEST(FitOptions, DefaultsFitVAndDOfAStepOnTheUnitColumn) {
@@ -53,6 +56,13 @@ TEST(FitOptions, ReadsEveryOption) {
   EXPECT_EQ(o.points, 100);
   EXPECT_EQ(o.data_file, "obs.csv");
 
+  // Every form of an option's value, and -- before a data file that begins with -.
+  ASSERT_TRUE(parse({"--v=2.5", "--fit=v,D", "-ofig.svg", "--json=r.json", "--", "-obs.csv"}, o, error)) << error;
+  EXPECT_EQ(o.setup.values.v, 2.5);
+  EXPECT_EQ(o.figure_file, "fig.svg");
+  EXPECT_EQ(o.json_file, "r.json");
+  EXPECT_EQ(o.data_file, "-obs.csv");
+
   // A pulse given but not fitted is a pulse too; --help ends the reading at once.
   ASSERT_TRUE(parse({"obs.csv", "--pulse", "2"}, o, error));
   EXPECT_TRUE(o.setup.model.pulse);
@@ -71,10 +81,25 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
       {{}, "no data file given"},
       {{"a.csv", "b.csv"}, "more than one data file given"},
       {{"a.csv", "--q"}, "unknown option --q"},
-      {{"a.csv", "--v"}, "--v needs a value"},
-      {{"a.csv", "--json"}, "--json needs a value"},
+      {{"a.csv", "--v"}, "--v needs a number"},
+      {{"a.csv", "--json"}, "--json needs a file name"},
+      {{"a.csv", "--fit"}, "--fit needs a value"},
       {{"a.csv", "-o", ""}, "-o needs a file name"},
       {{"a.csv", "--v", "fast"}, "--v needs a number: \"fast\" is not a number"},
+      {{"a.csv", "--v", "0x10"}, "--v needs a number: \"0x10\" is not a number"},
+      {{"a.csv", "--D", " 1"}, "--D needs a number: \" 1\" is not a number"},
+      {{"a.csv", "--D="}, "--D needs a number: \"\" is not a number"},
+      {{"a.csv", "--length", "1e400"}, "--length needs a number: \"1e400\" is out of the range of numbers"},
+      {{"a.csv", "--lenght", "30"}, "unknown option --lenght; did you mean --length?"},
+      {{"a.csv", "--semi-infinte"}, "unknown option --semi-infinte; did you mean --semi-infinite?"},
+      {{"a.csv", "--fit", "v,D", "--fit", "k"}, "--fit given twice"},
+      {{"a.csv", "--json", "a.json", "--json=b.json"}, "--json given twice"},
+      {{"a.csv", "--D", "1", "--D", "2"}, "--D given twice"},
+      {{"a.csv", "--json", "-"}, "--json -: standard output is not an output file"},
+      {{"a.csv", "-o", "-"}, "-o -: standard output is not an output file"},
+      {{"a.csv", "--params-out", ""}, "--params-out needs a file name"},
+      {{"a.csv", "--json", ""}, "--json needs a file name"},
+      {{"a.csv", "--table=yes"}, "--table takes no value"},
       {{"a.csv", "--v", "-1"}, "--v must be 0 or above"},
       {{"a.csv", "--k", "-0.1"}, "--k must be 0 or above"},
       {{"a.csv", "--D", "0"}, "--D must be above 0"},
@@ -90,9 +115,11 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
       {{"a.csv", "--v", "0"}, "--v 0 cannot start a fit of v, which stays above 0"},
       {{"a.csv", "--fit", "v"}, "D is neither fitted nor given: --fit it or give --D"},
       {{"a.csv", "--fit", "k", "--k", "0"}, "--k 0 cannot start a fit of k"},
-      {{"a.csv", "--points", "101", "--params-out", "r.in"}, "--points must be a whole number from 2 to 100"},
-      {{"a.csv", "--points", "2.5", "--params-out", "r.in"}, "--points must be a whole number from 2 to 100"},
+      {{"a.csv", "--points", "101", "--params-out", "r.in"}, "--points needs a whole number from 2 to 100, not \"101\""},
+      {{"a.csv", "--points", "2.5", "--params-out", "r.in"}, "--points needs a whole number from 2 to 100, not \"2.5\""},
+      {{"a.csv", "--points", "1e2", "--params-out", "r.in"}, "--points needs a whole number from 2 to 100, not \"1e2\""},
       {{"a.csv", "--points", "20"}, "--points needs --params-out"},
+      {{"a.csv", "--points", "51"}, "--points needs --params-out"},  // the default too: given, it matters
       {{"a.csv", "--semi-infinite", "--params-out", "r.in"}, "--params-out with --semi-infinite needs --length"},
   };
   for (const Case& c : cases) {
@@ -107,6 +134,11 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
   std::string error;
   EXPECT_TRUE(parse({"a.csv", "--fit", "D", "--v", "0", "--semi-infinite", "--x", "2"}, o, error)) << error;
   EXPECT_TRUE(parse({"a.csv", "--fit", "v", "--D", "0.1"}, o, error)) << error;
+}
+
+TEST(FitOptions, TheUsageFitsEightyColumns) {
+  EXPECT_EQ(usage_text(FIT_OPTION_TABLE).rfind("usage: ade1d-fit OBS.csv", 0), 0u);
+  EXPECT_EQ(usage_lines_too_wide(FIT_OPTION_TABLE), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "cli/program_files.h"
+#include "cli/program_start.h"
 #include "fit/fit_figure.h"
 #include "fit/fit_json.h"
 #include "fit/fit_options.h"
@@ -23,11 +24,6 @@ constexpr int REFUSED = 2;
 
 int refuse(const std::string& message) {
   std::fprintf(stderr, "ade1d-fit: %s\n", message.c_str());
-  return REFUSED;
-}
-
-int refuse_usage(const std::string& message) {
-  std::fprintf(stderr, "ade1d-fit: %s\n%s", message.c_str(), FIT_USAGE);
   return REFUSED;
 }
 
@@ -108,10 +104,9 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
 int run_fit_program(int argc, char** argv) {
   ignore_write_signals();
   FitOptions o;
-  std::string error;
-  if (!parse_fit_options(std::vector<std::string_view>(argv + 1, argv + argc), o, error)) return refuse_usage(error);
-  if (o.help) return write_out(FIT_USAGE);
-  if (o.version) return write_out(version_line("ade1d-fit") + "\n");
+  const Diagnostic fault = parse_fit_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
+  if (failed(fault)) return refuse_usage(FIT_OPTION_TABLE, fault);
+  if (o.help || o.version) return answer_help_or_version(FIT_OPTION_TABLE, o.help);
   const std::string overlap = overlapping_output({o.data_file}, {o.params_file, o.json_file, o.figure_file});
   if (!overlap.empty()) return refuse(overlap);
   Observations observations;

@@ -2,13 +2,14 @@
 // parameter file it writes run by the built ade1d.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "figure/xml_testing.h"
 #include "fit/fit_testing.h"
 #include "io/free_input.h"
@@ -167,13 +168,19 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
       {"two outputs in one file", good, {"obs.csv", "--json", "r.json", "-o", "./r.json"},
        "./r.json: is also the output r.json"},
       {"a usage error", good, {"obs.csv", "--D", "0"}, "ade1d-fit: --D must be above 0\nusage: ade1d-fit OBS.csv"},
+      {"JSON on standard output", good, {"obs.csv", "--json", "-"}, "ade1d-fit: --json -: standard output is not"},
       {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--params-out", "r.in"},
        "r.in: the observations end at t = 0"},
   };
   for (const Case& c : cases) {
     const std::string folder = make_temp_dir();
     write_file(folder + "/obs.csv", c.data);
-    std::vector<std::string> arguments = {"--json", "r.json", "--params-out", "run.in", "-o", "fig.svg"};
+    // Every output asked for, but for those the case names itself (an output is given once).
+    std::vector<std::string> arguments;
+    for (const auto& [option, file] : {std::pair{"--json", "r.json"}, {"--params-out", "run.in"}, {"-o", "fig.svg"}}) {
+      if (std::find(c.arguments.begin(), c.arguments.end(), option) != c.arguments.end()) continue;
+      arguments.insert(arguments.end(), {option, file});
+    }
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const RunResult run = run_fit(folder, arguments);
     EXPECT_EQ(run.status, 2) << c.what;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fit/decimal_number.h"
+#include "cli/strict_number.h"
 #include "io/channel_text.h"
 
 namespace ade1d {

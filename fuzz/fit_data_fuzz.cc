@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "fit/decimal_number.h"
+#include "cli/strict_number.h"
 #include "fit/observations.h"
 #include "fit/start_values.h"
 

@@ -7,17 +7,22 @@ namespace ade1d {
 
 namespace {
 
+// Whether a lies nearer to wanted than b. On the same side of wanted the one closer to it
+// is nearer, whatever the gaps round to: far beyond the run, 1e16 - 0.5 and 1e16 - 40
+// round to one double, and the last printed time must still be the nearest to 1e16.
+bool nearer(double a, double b, double wanted) {
+  if (a <= wanted && b <= wanted) return a > b;
+  if (a >= wanted && b >= wanted) return a < b;
+  return std::fabs(a - wanted) < std::fabs(b - wanted);
+}
+
 std::size_t nearest(const std::vector<double>& times, double wanted) {
-  std::size_t best = 0;
-  double best_gap = INFINITY;
+  std::size_t best = times.size();
   for (std::size_t n = 0; n < times.size(); ++n) {
-    const double gap = std::fabs(times[n] - wanted);
-    if (gap < best_gap) {
-      best = n;
-      best_gap = gap;
-    }
+    if (!std::isfinite(times[n])) continue;
+    if (best == times.size() || nearer(times[n], times[best], wanted)) best = n;
   }
-  return best;
+  return best == times.size() ? 0 : best;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ struct CurveChoice {
 // Indices into times (the blocks' times, in order), ascending and without repeats.
 // By default min(count, 8) of them evenly spread by count, the first and the last
 // included; with wanted times the nearest printed time to each (the earlier of two as
-// near); with all, every one. A time that is not finite is never the nearest.
+// near; the last for a time however far beyond the run); with all, every one. A time
+// that is not finite is never the nearest.
 std::vector<std::size_t> chosen_blocks(const std::vector<double>& times, const CurveChoice& choice);
 
 }  // namespace ade1d

@@ -44,6 +44,8 @@ TEST(CurveChoice, TheNearestPrintedTimesOrAll) {
       {{1.0, 1.1, 0.9}, {2}},           // the same printed time once
       {{0.75}, {1}},                    // as near to 0.5 as to 1: the earlier
       {{-5.0, 1e9}, {0, 40}},           // beyond the run: its ends
+      {{1e18}, {40}},                   // so far beyond that every gap rounds to 1e18
+      {{1e300, -1e300}, {0, 40}},
   };
   for (const Case& c : cases) EXPECT_EQ(chosen_blocks(times(41), {.all = false, .times = c.wanted}), c.chosen);
   EXPECT_EQ(chosen_blocks(times(41), {.all = true, .times = {}}).size(), 41u);

@@ -7,13 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 #include "cli/program_files.h"
+#include "cli/program_start.h"
 #include "plot/comparison.h"
 #include "plot/curve_choice.h"
 #include "plot/figures.h"
 #include "plot/output_reader.h"
 #include "plot/params_reader.h"
+#include "plot/plot_options.h"
 #include "plot/run_caption.h"
 #include "figure/svg_figure.h"
 
@@ -26,43 +28,8 @@ constexpr const char* PROGRAM = "ade1d-plot";
 // The rows go to their file in pieces of about this size.
 constexpr std::size_t CSV_PIECE = std::size_t{1} << 20;
 
-constexpr const char* USAGE =
-    "usage: ade1d-plot RUN.out [-o FIGURE.svg] [--params RUN.in] [--csv TABLE.csv] [--at X]\n"
-    "                  [--times T1,T2,... | --all]\n"
-    "  RUN.out          an output file written by ade1d; one that ends without its final\n"
-    "                   message is drawn up to its last complete block\n"
-    "  -o FIGURE.svg    the profile figure (default: RUN.out with .svg for its extension)\n"
-    "  --params RUN.in  the run's input parameter file: exact times, the scheme in the caption,\n"
-    "                   the exact solution as dashed curves, and a table of the differences\n"
-    "                   on standard output\n"
-    "  --csv TABLE.csv  with --params: one row per printed point and time\n"
-    "  --at X           also the breakthrough curve at the printed point nearest to X,\n"
-    "                   in FIGURE-breakthrough.svg\n"
-    "  --times T1,...   the profiles at the printed times nearest to these (default: 8 spread\n"
-    "                   over the run, the first and the last among them)\n"
-    "  --all            the profiles at every printed time\n"
-    "  --help           this text\n"
-    "  --version        the version\n";
-
-struct Options {
-  std::string output_file;
-  std::string figure_file;
-  std::string params_file;
-  std::string csv_file;
-  bool at_given = false;
-  double at = 0.0;
-  CurveChoice choice;
-  bool help = false;
-  bool version = false;
-};
-
 int refuse(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", PROGRAM, message.c_str());
-  return REFUSED;
-}
-
-int refuse_usage(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n%s", PROGRAM, message.c_str(), USAGE);
   return REFUSED;
 }
 
@@ -73,77 +40,6 @@ std::string default_figure(const std::string& output_file) {
   return output_file + ".svg";
 }
 
-bool read_number(const std::string& text, double& v) {
-  char* end = nullptr;
-  v = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(v);
-}
-
-// "0.1,0.5,2" as times; false for an empty list or anything that is not a number.
-bool read_times(const std::string& text, std::vector<double>& times) {
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', at);
-    double t = 0.0;
-    if (!read_number(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at), t)) return false;
-    times.push_back(t);
-    if (comma == std::string::npos) return true;
-    at = comma + 1;
-  }
-}
-
-// Parses the command line into options; false after a usage error, printed, with status set.
-bool parse_options(int argc, char** argv, Options& o, int& status) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  const auto usage_error = [&](const std::string& message) {
-    status = refuse_usage(message);
-    return false;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    std::string text;
-    const auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = std::string(args[++i]);
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-      return true;
-    }
-    if (a == "--version") {
-      o.version = true;
-      return true;
-    }
-    if (a == "-o" || a == "--params" || a == "--csv") {
-      std::string& into = a == "-o" ? o.figure_file : a == "--params" ? o.params_file : o.csv_file;
-      if (!value(into)) return usage_error(std::string(a) + " needs a file name");
-    } else if (a == "--at") {
-      if (!value(text) || !read_number(text, o.at) || o.at < 0.0 || o.at > 1.0) {
-        return usage_error("--at needs a distance from 0 to 1");
-      }
-      o.at_given = true;
-    } else if (a == "--times") {
-      if (!value(text) || !read_times(text, o.choice.times)) {
-        return usage_error("--times needs printed times such as 0.1,0.5,2");
-      }
-    } else if (a == "--all") {
-      o.choice.all = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return usage_error("unknown option " + std::string(a));
-    } else if (o.output_file.empty()) {
-      o.output_file = std::string(a);
-    } else {
-      return usage_error("more than one output file given");
-    }
-  }
-  if (o.output_file.empty()) return usage_error("no output file of ade1d given");
-  if (!o.csv_file.empty() && o.params_file.empty()) return usage_error("--csv needs --params");
-  if (o.choice.all && !o.choice.times.empty()) return usage_error("--times and --all choose the curves both");
-  if (o.figure_file.empty()) o.figure_file = default_figure(o.output_file);
-  return true;
-}
-
 int write_out(std::string_view text) {
   std::string error;
   if (write_standard_output(text, error)) return 0;
@@ -151,7 +47,7 @@ int write_out(std::string_view text) {
 }
 
 // The run's parameters, read and checked against the output's report.
-bool read_parameters(const Options& o, const RunOutput& out, ProblemParameters& p, std::string& message) {
+bool read_parameters(const PlotOptions& o, const RunOutput& out, ProblemParameters& p, std::string& message) {
   std::string text;
   if (!read_input_file(o.params_file, text, message)) return false;
   bool restricted = false;
@@ -170,7 +66,7 @@ bool read_parameters(const Options& o, const RunOutput& out, ProblemParameters& 
 }
 
 // The rows, a block at a time, into their staged file.
-bool stage_rows(OutputSet& set, const Options& o, const RunOutput& out, const Comparison& c, std::string& error) {
+bool stage_rows(OutputSet& set, const PlotOptions& o, const RunOutput& out, const Comparison& c, std::string& error) {
   if (!begin_output(set, o.csv_file, error)) return false;
   std::string piece = CSV_HEADER;
   for (std::size_t n = 0; n < out.blocks.size(); ++n) {
@@ -186,11 +82,11 @@ bool stage_rows(OutputSet& set, const Options& o, const RunOutput& out, const Co
 
 int run_plot_program(int argc, char** argv) {
   ignore_write_signals();
-  Options o;
-  int status = 0;
-  if (!parse_options(argc, argv, o, status)) return status;
-  if (o.help) return write_out(USAGE);
-  if (o.version) return write_out(version_line(PROGRAM) + "\n");
+  PlotOptions o;
+  const Diagnostic fault = parse_plot_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
+  if (failed(fault)) return refuse_usage(PLOT_OPTION_TABLE, fault);
+  if (o.help || o.version) return answer_help_or_version(PLOT_OPTION_TABLE, o.help);
+  if (o.figure_file.empty()) o.figure_file = default_figure(o.output_file);
   const std::string breakthrough_file = o.at_given ? breakthrough_path(o.figure_file) : "";
   const std::string overlap =
       overlapping_output({o.output_file, o.params_file}, {o.figure_file, breakthrough_file, o.csv_file});

@@ -98,6 +98,7 @@ TEST(PlotProgram, RefusesInputWithStatusTwoAndWritesNothing) {
       {"rows without parameters", {"run.out", "-o", "fig.svg", "--csv", "rows.csv"}, "--csv needs --params"},
       {"a distance off the column", {"run.out", "-o", "fig.svg", "--at", "1.5"}, "--at needs a distance"},
       {"an unknown option", {"run.out", "-o", "fig.svg", "--colour"}, "unknown option --colour"},
+      {"an empty figure name", {"run.out", "-o", ""}, "-o needs a file name"},
       {"no file", {"-o", "fig.svg"}, "no output file"},
       {"times that are no numbers", {"run.out", "-o", "fig.svg", "--times", "0.1,x"}, "--times needs printed times"},
       {"times and all", {"run.out", "-o", "fig.svg", "--times", "0.1", "--all"}, "--times and --all"},

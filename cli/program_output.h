@@ -1,4 +1,4 @@
-// What the companion programs share on the command line: the version line, standard
+// What the companion programs write besides their outputs: the version line, standard
 // output written and checked, and the signals of failed writes turned into failed writes.
 #pragma once
 #include <string>

@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "cli/program_output.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,0 +1,24 @@
+#include "cli/program_start.h"
+
+#include <string>
+
+#include "cli/exit_status.h"
+#include "cli/program_output.h"
+#include "io/standard_error.h"
+
+namespace ade1d {
+
+int refuse_usage(const OptionTable& table, const Diagnostic& fault) {
+  write_standard_error(std::string(table.program) + ": " + format_diagnostic(fault) + "\n" + usage_text(table));
+  return EXIT_REFUSED;
+}
+
+int answer_help_or_version(const OptionTable& table, bool help) {
+  const std::string text = help ? usage_text(table) : version_line(table.program) + "\n";
+  std::string error;
+  if (write_standard_output(text, error)) return EXIT_DONE;
+  write_standard_error(std::string(table.program) + ": standard output: cannot be written: " + error + "\n");
+  return EXIT_REFUSED;  // nothing was done
+}
+
+}  // namespace ade1d

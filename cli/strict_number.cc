@@ -1,0 +1,64 @@
+#include "cli/strict_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "io/channel_text.h"
+
+namespace ade1d {
+
+namespace {
+
+struct Parsed {
+  std::errc code = std::errc::invalid_argument;
+  bool whole = false;
+  double value = 0.0;
+};
+
+// from_chars takes no "+" but a "-", so a "+" is dropped here and must not have a sign
+// behind it. False when the text cannot be a number for that reason.
+bool drop_plus(std::string_view& text) {
+  if (text.empty() || text[0] != '+') return true;
+  text.remove_prefix(1);
+  return text.empty() || (text[0] != '-' && text[0] != '+');
+}
+
+Parsed parse(std::string_view text) {
+  Parsed p;
+  // from_chars reads hexadecimal digits only with chars_format::hex, but "0x" and "p"
+  // must not pass either.
+  if (!drop_plus(text) || text.empty() || text.find_first_of("xXpP") != std::string_view::npos) return p;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, p.value, std::chars_format::general);
+  p.code = result.ec;
+  p.whole = result.ptr == end;
+  return p;
+}
+
+}  // namespace
+
+bool parse_decimal(std::string_view text, double& value) {
+  const Parsed p = parse(text);
+  if (p.code != std::errc() || !p.whole || !std::isfinite(p.value)) return false;
+  value = p.value;
+  return true;
+}
+
+std::string refused_decimal(std::string_view text) {
+  const Parsed p = parse(text);
+  if (p.code == std::errc::result_out_of_range && p.whole) return quoted_text(text) + " is out of the range of numbers";
+  return quoted_text(text) + " is not a number";
+}
+
+bool parse_whole_number(std::string_view text, long long& value) {
+  if (!drop_plus(text) || text.empty()) return false;
+  long long n = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, n, 10);
+  if (result.ec != std::errc() || result.ptr != end) return false;
+  value = n;
+  return true;
+}
+
+}  // namespace ade1d
