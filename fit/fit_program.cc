@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/program_files.h"
+#include "cli/temporary_guard.h"
 #include "fit/fit_figure.h"
 #include "fit/fit_json.h"
 #include "fit/fit_options.h"
@@ -107,6 +108,7 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
 
 int run_fit_program(int argc, char** argv) {
   ignore_write_signals();
+  remove_temporaries_on_signals();
   FitOptions o;
   std::string error;
   if (!parse_fit_options(std::vector<std::string_view>(argv + 1, argv + argc), o, error)) return refuse_usage(error);
@@ -114,6 +116,8 @@ int run_fit_program(int argc, char** argv) {
   if (o.version) return write_out(version_line("ade1d-fit") + "\n");
   const std::string overlap = overlapping_output({o.data_file}, {o.params_file, o.json_file, o.figure_file});
   if (!overlap.empty()) return refuse(overlap);
+  const std::string refusal = refused_output({o.params_file, o.json_file, o.figure_file});
+  if (!refusal.empty()) return refuse(refusal);
   Observations observations;
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);

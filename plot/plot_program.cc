@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/program_files.h"
+#include "cli/temporary_guard.h"
 #include "plot/comparison.h"
 #include "plot/curve_choice.h"
 #include "plot/figures.h"
@@ -186,6 +187,7 @@ bool stage_rows(OutputSet& set, const Options& o, const RunOutput& out, const Co
 
 int run_plot_program(int argc, char** argv) {
   ignore_write_signals();
+  remove_temporaries_on_signals();
   Options o;
   int status = 0;
   if (!parse_options(argc, argv, o, status)) return status;
@@ -195,6 +197,8 @@ int run_plot_program(int argc, char** argv) {
   const std::string overlap =
       overlapping_output({o.output_file, o.params_file}, {o.figure_file, breakthrough_file, o.csv_file});
   if (!overlap.empty()) return refuse(overlap);
+  const std::string refusal = refused_output({o.figure_file, breakthrough_file, o.csv_file});
+  if (!refusal.empty()) return refuse(refusal);
 
   // Everything is read and checked before anything is written.
   std::string message;
