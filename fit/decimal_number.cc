@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "io/channel_text.h"
+
 namespace ade1d {
 
 namespace {
@@ -39,8 +41,7 @@ bool parse_decimal(std::string_view text, double& value) {
 
 std::string refused_decimal(std::string_view text) {
   const Parsed p = parse(text);
-  std::string quoted(1, '"');
-  quoted.append(text).push_back('"');
+  const std::string quoted = quoted_text(text);  // a field of megabytes is shown cut
   if (p.code == std::errc::result_out_of_range && p.whole) return quoted + " is out of the range of numbers";
   return quoted + " is not a number";
 }
