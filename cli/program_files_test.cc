@@ -69,6 +69,31 @@ TEST(ProgramFiles, OutputsAppearTogetherOrNotAtAll) {
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
+// A file replaced keeps its permissions, and its owner where the system lets the program
+// give it (a program run by root).
+TEST(ProgramFiles, AReplacedFileKeepsItsPermissionsAndOwner) {
+  const std::string dir = make_temp_dir();
+  const std::string file = dir + "/kept.csv";
+  write_file(file, "old");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(file.c_str(), 1234, 4321), 0);
+  }
+  OutputSet set;
+  std::string error;
+  ASSERT_TRUE(stage_output(set, file, "new", error)) << error;
+  ASSERT_TRUE(commit_outputs(set, error)) << error;
+  EXPECT_EQ(read_file(file), "new");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 4321u);
+  }
+}
+
 TEST(ProgramFiles, AnOutputWrittenAPieceAtATimeIsPutInPlaceWhenEnded) {
   const std::string dir = make_temp_dir();
   OutputSet set;
