@@ -116,8 +116,8 @@ int run_fit_program(int argc, char** argv) {
   if (o.version) return write_out(version_line("ade1d-fit") + "\n");
   const std::string overlap = overlapping_output({o.data_file}, {o.params_file, o.json_file, o.figure_file});
   if (!overlap.empty()) return refuse(overlap);
-  const std::string refusal = refused_output({o.params_file, o.json_file, o.figure_file});
-  if (!refusal.empty()) return refuse(refusal);
+  const std::string unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
+  if (!unwritable.empty()) return refuse(unwritable);
   Observations observations;
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);

@@ -197,8 +197,8 @@ int run_plot_program(int argc, char** argv) {
   const std::string overlap =
       overlapping_output({o.output_file, o.params_file}, {o.figure_file, breakthrough_file, o.csv_file});
   if (!overlap.empty()) return refuse(overlap);
-  const std::string refusal = refused_output({o.figure_file, breakthrough_file, o.csv_file});
-  if (!refusal.empty()) return refuse(refusal);
+  const std::string unwritable = refused_output({o.figure_file, breakthrough_file, o.csv_file});
+  if (!unwritable.empty()) return refuse(unwritable);
 
   // Everything is read and checked before anything is written.
   std::string message;
