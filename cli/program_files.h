@@ -2,7 +2,6 @@
 // size cap, outputs that must be neither an input nor each other, and a set of outputs
 // written all or nothing by the rule of cli/output_target.h.
 #pragma once
-#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
