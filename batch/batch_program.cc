@@ -32,7 +32,8 @@ bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& fil
   for (const std::string& names_file : o.names_files) {
     std::string list, error;
     const std::string name = names_file == "-" ? "/dev/stdin" : names_file;
-    if (!read_input_file(name, list, error)) {
+    // A list is what the user asked to read: a named pipe is read once its writer comes.
+    if (!read_input_file(name, list, error, MAX_PROGRAM_INPUT_SIZE, PipeOpening::wait_for_writer)) {
       status = refuse_usage(escaped_text("--files-from " + error));
       return false;
     }
@@ -55,12 +56,16 @@ bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& fil
   return true;
 }
 
-// No output file may be a parameter file or the output of another run.
+// No output file may be a parameter file, the list of names or the output of another run.
 bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& files, int& status) {
   if (o.destination != Destination::file) return true;
   std::vector<std::string> outputs;
   for (const std::string& f : files) outputs.push_back(o.output_file.empty() ? default_output_name(f) : o.output_file);
-  const std::string overlap = overlapping_output(files, outputs);
+  std::vector<std::string> inputs = files;
+  for (const std::string& names_file : o.names_files) {
+    if (names_file != "-") inputs.push_back(names_file);
+  }
+  const std::string overlap = overlapping_output(inputs, outputs);
   if (overlap.empty()) return true;
   status = refuse_usage(escaped_text(overlap));
   return false;

@@ -1,38 +1,27 @@
 #include "batch/staged_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "cli/program_files.h"
+#include "cli/output_target.h"
 #include "io/channel_text.h"
 
 namespace ade1d {
 
 OutputPlan plan_output(const std::string& target, bool replace) {
-  OutputPlan plan{target, target, target, OutputOpening::created, false, replace};
-  struct stat info {};
-  const bool present = stat(target.c_str(), &info) == 0;
-  if (present && !S_ISREG(info.st_mode)) {
+  const OutputTarget t = resolve_output(target);
+  OutputPlan plan{target, target, t.path, OutputOpening::created, false, replace};
+  // A device or pipe takes the records as they come; a folder is the run's own open error.
+  if (t.in_place || t.folder) {
     plan.opening = OutputOpening::existing;
     return plan;
   }
-  if (present) {
-    // Through a link the file it names is replaced, so the link keeps pointing to the results.
-    if (char* real = realpath(target.c_str(), nullptr)) {
-      plan.final_path = real;
-      std::free(real);
-    }
-  }
   std::string temporary;
-  const int fd = make_temporary_beside(plan.final_path, present ? info.st_mode & 07777 : new_file_mode(), temporary);
+  const int fd = make_staged_file(t, temporary);
   if (fd < 0) {
-    plan.opening = present ? OutputOpening::existing_cut : OutputOpening::created;
+    plan.opening = t.existing ? OutputOpening::existing_cut : OutputOpening::created;
     return plan;
   }
   close(fd);  // the run's open takes the file again
@@ -45,17 +34,9 @@ OutputPlan plan_output(const std::string& target, bool replace) {
 int publish_output(OutputPlan& plan, std::string& message) {
   if (!plan.staged) return 0;
   plan.staged = false;
-  const char* from = plan.write_path.c_str();
-  const char* to = plan.final_path.c_str();
-  int moved = plan.replace ? rename(from, to) : renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-  // A file system without the no-replace rename: a new link fails just as surely on an existing name.
-  if (moved != 0 && !plan.replace && (errno == EINVAL || errno == ENOSYS)) {
-    moved = link(from, to);
-    if (moved == 0) unlink(from);
-  }
-  if (moved == 0) return 0;
-  const int error = errno;
-  unlink(from);
+  const int error = rename_into_place(plan.write_path, plan.final_path, plan.replace);
+  if (error == 0) return 0;
+  unlink(plan.write_path.c_str());
   if (error == EEXIST) {
     message = already_exists_message(plan.target);
     return 20;

@@ -22,10 +22,11 @@ struct OutputPlan {
   bool replace = false;    // an existing file may be replaced (--force)
 };
 
-// The plan for target. A file to replace (replace set) keeps its permissions; through a
-// symbolic link, the file it points to is replaced. An existing target that is not a
-// regular file (a device, a named pipe) is written in place, as ade1d writes it, and so is
-// a file to replace in a folder where no temporary can be made.
+// The plan for target, by the output rule of cli/output_target.h: a file to replace (replace
+// set) keeps its permissions; through a symbolic link, the file it points to is written,
+// a dangling link making the file it names. An existing target that is not a regular file
+// (a device, a named pipe) is written in place, as ade1d writes it, and so is a file to
+// replace in a folder where no temporary can be made.
 OutputPlan plan_output(const std::string& target, bool replace);
 
 // Status 0 when the staged file is now the target (or nothing was staged); 20 when the

@@ -8,23 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/output_target.h"
+#include "cli/temporary_guard.h"
+
 namespace ade1d {
 
 namespace {
 
 std::string failure(const std::string& name, std::string_view what, int error) {
   return name + ": " + std::string(what) + ": " + std::strerror(error);
-}
-
-// The folder a path names its file in, and the file's last name.
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-std::string last_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A file as the system knows it: an existing file by its device and inode, a file still to
@@ -37,7 +29,9 @@ struct FileIdentity {
   std::string name;
 };
 
-FileIdentity identify(const std::string& path) {
+FileIdentity identify(const std::string& name) {
+  // A dangling link is the file it would create.
+  const std::string path = resolve_output(name).path;
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) return {true, info.st_dev, info.st_ino, ""};
   if (stat(folder_of(path).c_str(), &info) == 0) return {true, info.st_dev, info.st_ino, last_name(path)};
@@ -50,8 +44,14 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.device == b.device && a.inode == b.inode && a.name == b.name;
 }
 
-// Open without waiting, so that a named pipe nobody writes to is an empty file, not a hang.
-int open_for_reading(const std::string& name) {
+int open_for_reading(const std::string& name, PipeOpening pipe) {
+  if (pipe == PipeOpening::wait_for_writer) {
+    int fd;
+    while ((fd = open(name.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    return fd;
+  }
+  // Without waiting, a named pipe nobody writes to is an empty file, not a hang.
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -72,9 +72,10 @@ bool write_whole(int fd, std::string_view text, int& error) {
 
 }  // namespace
 
-bool open_input_pieces(InputPieces& in, const std::string& name, std::string& error, std::size_t max_size) {
+bool open_input_pieces(InputPieces& in, const std::string& name, std::string& error, std::size_t max_size,
+                       PipeOpening pipe) {
   in = InputPieces{-1, name, max_size, 0};
-  in.fd = open_for_reading(name);
+  in.fd = open_for_reading(name, pipe);
   if (in.fd < 0) {
     error = failure(name, "cannot be read", errno);
     return false;
@@ -114,10 +115,11 @@ void close_input_pieces(InputPieces& in) {
   in.fd = -1;
 }
 
-bool read_input_file(const std::string& name, std::string& text, std::string& error, std::size_t max_size) {
+bool read_input_file(const std::string& name, std::string& text, std::string& error, std::size_t max_size,
+                     PipeOpening pipe) {
   text.clear();
   InputPieces in;
-  if (!open_input_pieces(in, name, error, max_size)) return false;
+  if (!open_input_pieces(in, name, error, max_size, pipe)) return false;
   while (read_input_piece(in, text, error)) {
   }
   if (!error.empty()) text.clear();
@@ -144,48 +146,57 @@ std::string overlapping_output(const std::vector<std::string>& inputs, const std
   return "";
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-int make_temporary_beside(const std::string& path, mode_t mode, std::string& temporary) {
-  temporary = folder_of(path) + "/." + last_name(path) + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (fchmod(fd, mode) != 0) {
-    const int code = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    errno = code;
-    return -1;
+std::string refused_output(const std::vector<std::string>& outputs) {
+  for (const std::string& out : outputs) {
+    if (out.empty()) continue;
+    if (std::string refusal = output_refusal(resolve_output(out)); !refusal.empty()) return refusal;
   }
-  return fd;
-}
-
-bool begin_output(OutputSet& set, const std::string& target, std::string& error) {
-  std::string temporary;
-  const int fd = make_temporary_beside(target, new_file_mode(), temporary);
-  if (fd < 0) {
-    error = failure(target, "cannot be written", errno);
-    return false;
-  }
-  set.files.push_back({target, temporary, fd});
-  return true;
+  return "";
 }
 
 namespace {
+
+// The temporary of a staged file goes, and with it its guard.
+void remove_staged(const StagedFile& f) {
+  if (f.fd >= 0) close(f.fd);
+  if (!f.temporary.empty()) unlink(f.temporary.c_str());
+  release_temporary(f.guard);
+}
+
 // The output begun last leaves the set, its temporary file removed.
 bool drop_last(OutputSet& set, int code, std::string& error) {
   StagedFile& f = set.files.back();
-  if (f.fd >= 0) close(f.fd);
-  unlink(f.temporary.c_str());
+  remove_staged(f);
   error = failure(f.target, "cannot be written", code);
   set.files.pop_back();
   return false;
 }
+
 }  // namespace
+
+bool begin_output(OutputSet& set, const std::string& target, std::string& error) {
+  const OutputTarget t = resolve_output(target);
+  if (error = output_refusal(t); !error.empty()) return false;
+  StagedFile f{target, t.path, "", -1, -1};
+  if (t.in_place) {
+    while ((f.fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+  } else {
+    // Made and guarded as one step, so that no signal falls between the two.
+    const sigset_t previous = hold_ending_signals();
+    f.fd = make_staged_file(t, f.temporary);
+    const int code = errno;
+    if (f.fd >= 0) f.guard = guard_temporary(f.temporary);
+    release_ending_signals(previous);
+    errno = code;
+  }
+  if (f.fd < 0) {
+    error = failure(target, "cannot be written", errno);
+    return false;
+  }
+  set.files.push_back(std::move(f));
+  return true;
+}
 
 bool append_output(OutputSet& set, std::string_view text, std::string& error) {
   if (set.files.empty() || set.files.back().fd < 0) return false;
@@ -206,30 +217,35 @@ bool stage_output(OutputSet& set, const std::string& target, std::string_view te
 }
 
 bool commit_outputs(OutputSet& set, std::string& error) {
-  // An output never ended is not complete, and then none is put in place.
+  // An output never ended is not complete, and then none is put in place; nor when any
+  // target can no longer take its output.
   for (const StagedFile& f : set.files) {
-    if (f.fd >= 0) {
-      error = failure(f.target, "cannot be written", EINVAL);
+    error = f.fd >= 0 ? failure(f.target, "cannot be written", EINVAL) : output_refusal(resolve_output(f.target));
+    if (!error.empty()) {
       discard_outputs(set);
       return false;
     }
   }
+  const sigset_t previous = hold_ending_signals();
   bool ok = true;
-  for (const StagedFile& f : set.files) {
-    if (ok && rename(f.temporary.c_str(), f.target.c_str()) == 0) continue;
-    if (ok) error = failure(f.target, "cannot be written", errno);
-    ok = false;
-    unlink(f.temporary.c_str());
+  for (StagedFile& f : set.files) {
+    if (f.temporary.empty()) continue;  // written in place already
+    const int code = ok ? rename_into_place(f.temporary, f.path, true) : 0;
+    if (ok && code == 0) {
+      f.temporary.clear();
+    } else if (ok) {
+      error = failure(f.target, "cannot be written", code);
+      ok = false;
+    }
+    remove_staged(f);
   }
+  release_ending_signals(previous);
   set.files.clear();
   return ok;
 }
 
 void discard_outputs(OutputSet& set) {
-  for (const StagedFile& f : set.files) {
-    if (f.fd >= 0) close(f.fd);
-    unlink(f.temporary.c_str());
-  }
+  for (const StagedFile& f : set.files) remove_staged(f);
   set.files.clear();
 }
 

@@ -1,9 +1,7 @@
-// The files of the companion programs (ade1d-plot, ade1d-fit): an input read whole or a
-// piece at a time within a size cap, outputs that must be neither an input nor each other,
-// and a set of outputs written all or nothing, each to a temporary file beside its target
-// and then renamed.
+// The files of the companion programs: an input read whole or a piece at a time within a
+// size cap, outputs that must be neither an input nor each other, and a set of outputs
+// written all or nothing by the rule of cli/output_target.h.
 #pragma once
-#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -24,10 +22,15 @@ struct InputPieces {
   std::size_t taken = 0;  // bytes read so far
 };
 
+// How a named pipe is opened: as an empty file when nobody writes to it yet (a data file
+// named by mistake), or waiting for its writer (a list the user pipes in).
+enum class PipeOpening { empty_without_writer, wait_for_writer };
+
 // Opens the file; a folder, and a file that cannot be opened, are refused with error
-// beginning with the name. A named pipe that nobody writes to is an empty file.
+// beginning with the name.
 bool open_input_pieces(InputPieces& in, const std::string& name, std::string& error,
-                       std::size_t max_size = MAX_PROGRAM_INPUT_SIZE);
+                       std::size_t max_size = MAX_PROGRAM_INPUT_SIZE,
+                       PipeOpening pipe = PipeOpening::empty_without_writer);
 
 // Appends the next piece of the file (at most 64 KiB) to text. False at the end of the
 // file, with error empty, or on a failed read or once more than max_size bytes have
@@ -41,47 +44,54 @@ void close_input_pieces(InputPieces& in);
 // longer than max_size (a device such as /dev/zero included) are refused; error then says
 // why, beginning with the name.
 bool read_input_file(const std::string& name, std::string& text, std::string& error,
-                     std::size_t max_size = MAX_PROGRAM_INPUT_SIZE);
+                     std::size_t max_size = MAX_PROGRAM_INPUT_SIZE,
+                     PipeOpening pipe = PipeOpening::empty_without_writer);
 
 // The first output that would write over an input or over an earlier output, compared as
 // files (device and inode, so "./a", "a" and a symbolic link to a are one file); for an
-// output that does not exist yet, its folder's device and inode and its last name.
-// Empty names are skipped. Returns "" when every output is a file of its own, else a
-// message naming it: "f.svg: would overwrite the input file run.out".
+// output that does not exist yet, its folder's device and inode and its last name, a
+// dangling link counting as the file it would create. Empty names are skipped. Returns ""
+// when every output is a file of its own, else a message naming it:
+// "f.svg: would overwrite the input file run.out".
 std::string overlapping_output(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
 
-// The permissions a newly created file gets from the process's file mode mask.
-mode_t new_file_mode();
+// The first of the outputs that cannot take its output (see output_refusal in
+// cli/output_target.h), or "": the check made for every output before anything is written.
+std::string refused_output(const std::vector<std::string>& outputs);
 
-// Makes a new temporary file ".NAME.XXXXXX" in the folder of path, with the permissions
-// mode, and returns it open for writing with its name in temporary; -1 with errno set
-// when none can be made there, nothing of it left.
-int make_temporary_beside(const std::string& path, mode_t mode, std::string& temporary);
-
-// Outputs staged beside their targets and put in place together.
+// Outputs staged beside their targets, or written in place, and put in place together.
+// Each target follows the rule of cli/output_target.h. While a temporary exists it is
+// guarded (cli/temporary_guard.h): a program that removes its temporaries on signals leaves
+// none behind when it is ended by one.
 struct StagedFile {
-  std::string target;
-  std::string temporary;
-  int fd = -1;  // open while the file is written a piece at a time
+  std::string target;     // the name given
+  std::string path;       // the file the temporary replaces
+  std::string temporary;  // empty: a device or pipe written in place
+  int fd = -1;            // open while the file is written a piece at a time
+  int guard = -1;         // the temporary's slot in the registry of cli/temporary_guard.h
 };
 struct OutputSet {
   std::vector<StagedFile> files;
 };
 
-// Writes text completely to a new temporary file in the target's folder; on failure
-// nothing of it is left and error names the target.
+// Writes text completely to a new temporary file beside the target (a device or pipe: to
+// the target itself); on failure nothing of it is left and error names the target.
 bool stage_output(OutputSet& set, const std::string& target, std::string_view text, std::string& error);
 
 // The same a piece at a time, for an output too large to build whole: begin_output makes
-// the temporary file, append_output adds to the output begun last, end_output closes it.
-// On a failure the output's temporary file is removed, it leaves the set, and error names
-// the target. A set that holds an output not ended is not committed at all.
+// the temporary file (opens the device or pipe, which may wait for its reader),
+// append_output adds to the output begun last, end_output closes it. On a failure the
+// output's temporary file is removed, it leaves the set, and error names the target. A set
+// that holds an output not ended is not committed at all.
 bool begin_output(OutputSet& set, const std::string& target, std::string& error);
 bool append_output(OutputSet& set, std::string_view text, std::string& error);
 bool end_output(OutputSet& set, std::string& error);
 
-// Renames every staged file onto its target. Any failure removes every temporary file not
-// yet renamed and is reported in error; the set is empty afterwards either way.
+// Checks every target again, then renames every staged file onto its file, with the ending
+// signals held so that the set goes in whole. A target that can no longer take its output
+// stops the commit before any rename; the set is discarded then. A rename that fails for
+// a reason no check can foresee (the disk failing) leaves the outputs renamed before it in
+// place and removes the rest. error names the target; the set is empty afterwards.
 bool commit_outputs(OutputSet& set, std::string& error);
 
 // Removes every staged temporary file; the targets are untouched.

@@ -21,6 +21,7 @@ TEST(ProgramFiles, OutputsAreComparedAsFiles) {
   write_file(dir + "/run.out", "x");
   write_file(dir + "/run.in", "y");
   ASSERT_EQ(symlink((dir + "/run.out").c_str(), (dir + "/link.out").c_str()), 0);
+  ASSERT_EQ(symlink("a.out", (dir + "/b.out").c_str()), 0);  // dangling: it would make a.out
   const std::vector<std::string> inputs = {dir + "/run.out", dir + "/run.in"};
   struct Case {
     std::vector<std::string> outputs;
@@ -35,6 +36,7 @@ TEST(ProgramFiles, OutputsAreComparedAsFiles) {
       {{dir + "/link.out"}, dir + "/link.out: would overwrite the input file " + dir + "/run.out"},
       {{dir + "/f.svg", dir + "/./f.svg"}, dir + "/./f.svg: is also the output " + dir + "/f.svg"},
       {{dir + "/missing/f.svg", dir + "/missing/f.svg"}, dir + "/missing/f.svg: is also the output " + dir + "/missing/f.svg"},
+      {{dir + "/a.out", dir + "/b.out"}, dir + "/b.out: is also the output " + dir + "/a.out"},
   };
   for (const Case& c : cases) EXPECT_EQ(overlapping_output(inputs, c.outputs), c.expected);
 }
@@ -65,6 +67,31 @@ TEST(ProgramFiles, OutputsAppearTogetherOrNotAtAll) {
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+// A file replaced keeps its permissions, and its owner where the system lets the program
+// give it (a program run by root).
+TEST(ProgramFiles, AReplacedFileKeepsItsPermissionsAndOwner) {
+  const std::string dir = make_temp_dir();
+  const std::string file = dir + "/kept.csv";
+  write_file(file, "old");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(file.c_str(), 1234, 4321), 0);
+  }
+  OutputSet set;
+  std::string error;
+  ASSERT_TRUE(stage_output(set, file, "new", error)) << error;
+  ASSERT_TRUE(commit_outputs(set, error)) << error;
+  EXPECT_EQ(read_file(file), "new");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 4321u);
+  }
 }
 
 TEST(ProgramFiles, AnOutputWrittenAPieceAtATimeIsPutInPlaceWhenEnded) {
@@ -99,6 +126,53 @@ TEST(ProgramFiles, AnOutputWrittenAPieceAtATimeIsPutInPlaceWhenEnded) {
   EXPECT_EQ(error, dir + "/big.csv: cannot be written: File too large");
   EXPECT_TRUE(set.files.empty());
   EXPECT_EQ(files_in(dir), std::vector<std::string>{"rows.csv"});
+}
+
+TEST(ProgramFiles, TargetsThatCannotTakeAnOutputAreKnownBeforehand) {
+  const std::string dir = make_temp_dir();
+  ASSERT_EQ(mkdir((dir + "/figs").c_str(), 0755), 0);
+  write_file(dir + "/file", "");
+  ASSERT_EQ(symlink("figs", (dir + "/to_figs").c_str()), 0);
+  const struct {
+    std::string target;
+    std::string refusal;
+  } cases[] = {
+      {dir + "/new.svg", ""},
+      {dir + "/file", ""},
+      {"/dev/null", ""},
+      {dir + "/figs", dir + "/figs: is a folder, not a file"},
+      {dir + "/to_figs", dir + "/to_figs: is a folder, not a file"},
+      {dir + "/none/f.svg", dir + "/none/f.svg: cannot be written: No such file or directory"},
+      {dir + "/file/f.svg", dir + "/file/f.svg: cannot be written: Not a directory"},
+      {dir + "/" + std::string(256, 'n'), dir + "/" + std::string(256, 'n') + ": cannot be written: File name too long"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refused_output({"", c.target}), c.refusal);
+    OutputSet set;
+    std::string error;
+    const bool begun = begin_output(set, c.target, error);
+    EXPECT_EQ(begun, c.refusal.empty()) << c.target;
+    if (!begun) {
+      EXPECT_EQ(error, c.refusal);
+    }
+    discard_outputs(set);
+  }
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"figs", "file", "to_figs"}));
+}
+
+// ".NAME.XXXXXX" is 8 bytes longer than NAME: for a name near the longest it is cut.
+TEST(ProgramFiles, ANameAsLongAsANameMayBeIsStagedToo) {
+  const std::string dir = make_temp_dir();
+  for (const std::size_t length : {240u, 249u, 255u}) {
+    const std::string name(length, 'o');
+    OutputSet set;
+    std::string error;
+    ASSERT_TRUE(stage_output(set, dir + "/" + name, "figure", error)) << length << ": " << error;
+    ASSERT_TRUE(commit_outputs(set, error)) << error;
+    EXPECT_EQ(read_file(dir + "/" + name), "figure");
+    std::filesystem::remove(dir + "/" + name);
+  }
+  EXPECT_TRUE(files_in(dir).empty());
 }
 
 TEST(ProgramFiles, InputsAreReadWholeWithinTheirCap) {

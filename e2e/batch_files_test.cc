@@ -114,9 +114,9 @@ TEST(BatchFiles, ThroughALinkTheFileItNamesIsReplacedAndADeviceWrittenInPlace) {
   EXPECT_EQ(full.err, "\r\nWRITE (/dev/full)\r\n- No space left on device\r\n");
 }
 
-// Where no temporary can be made beside the output (its name is as long as a name may be),
-// the run writes the file itself, as ade1d does: a new one made, an old one cut at the first
-// record. A folder that does not exist, or a folder as the output, is the run's OPEN error.
+// An output whose name is as long as a name may be is staged like any other, the name of
+// its temporary cut to fit, and leaves no temporary. A folder that does not exist, or a
+// folder as the output, is the run's OPEN error.
 TEST(BatchFiles, OutputsThatCannotBeStaged) {
   const std::string dir = make_temp_dir();
   write_file(dir + "/params.in", GOOD);
@@ -166,6 +166,20 @@ TEST(BatchFiles, NamesFromAListOneHoldingANulByte) {
   }
 }
 
+// A list from a named pipe is what the user asked to read: it is read once its writer
+// comes, not taken for an empty list.
+TEST(BatchFiles, AListFromANamedPipeIsReadOnceItsWriterComes) {
+  const std::string dir = make_temp_dir();
+  write_file(dir + "/b.in", GOOD);
+  ASSERT_EQ(mkfifo((dir + "/runs.list").c_str(), 0600), 0);
+  const std::string run = ADE1D_RUN_BINARY;
+  const RunResult r = run_binary("/bin/sh", {.args = {"-c", "(sleep 0.5; printf 'b.in\\n' > runs.list) & '" + run +
+                                                                "' --files-from runs.list; s=$?; wait; exit $s"},
+                                             .cwd = dir});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir + "/b.out"), good_records());
+}
+
 const std::string USAGE_HEAD = "usage: ade1d-run [OPTION]... RUN.in...\n";
 
 TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
@@ -175,6 +189,8 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
   std::string many;
   for (int i = 0; i <= 10000; ++i) many += "x" + std::to_string(i) + ".in\n";
   write_file(dir + "/many.list", many);
+  write_file(dir + "/a.list", "a.in\n");
+  ASSERT_EQ(symlink("c.out", (dir + "/d.out").c_str()), 0);  // dangling: it would make c.out
   const struct {
     Names args;
     const char* message;
@@ -193,6 +209,8 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
       {{"--console", "-o", "x.out", "a.in"}, "-o names an output file, and the results go to the console"},
       {{"--force", "a.out"}, "a.out: would overwrite the input file a.out"},
       {{"--force", "a.in", "a.dat"}, "a.out: is also the output a.out"},
+      {{"--files-from", "a.list", "-o", "a.list"}, "a.list: would overwrite the input file a.list"},
+      {{"--force", "c.in", "d.in"}, "d.out: is also the output c.out"},
       {{"--files-from", "none.list"}, "--files-from none.list: cannot be read: No such file or directory"},
       {{"--files-from", "many.list"}, "more than 10000 parameter files given"},
       {{"-\x1b[2J"}, "unknown option -\\x1b[2J"},
@@ -203,7 +221,8 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
     EXPECT_EQ(r.err.substr(r.err.find('\n') + 1, USAGE_HEAD.size()), USAGE_HEAD) << c.message;
     EXPECT_EQ(r.status, 2) << c.message;
   }
-  EXPECT_EQ(files_in(dir), (Names{"a.in", "a.out", "many.list"}));  // nothing ran
+  EXPECT_EQ(files_in(dir), (Names{"a.in", "a.list", "a.out", "d.out", "many.list"}));  // nothing ran
+  EXPECT_EQ(read_file(dir + "/a.list"), "a.in\n");
 
   const RunResult help = batch_in(dir, {"--help", "--frobnicate"});
   EXPECT_EQ(help.out.substr(0, USAGE_HEAD.size()), USAGE_HEAD);

@@ -35,7 +35,9 @@ double asymptotic_tail(double z) {
 // (z + ...))), as r / (sqrt(pi) (z + r)); 10 + 240 / z^2 levels are exact to rounding.
 double erfcx_fall(double z) {
   if (z >= ASYMPTOTIC_FROM) return asymptotic_tail(z) * INV_SQRT_PI;
-  if (z < 2.0) return INV_SQRT_PI - z * erfcx(z);
+  // A NaN (from a v t that overflowed) takes this branch too and stays NaN, never reaching
+  // the count of levels below, which no NaN can be converted to.
+  if (!(z >= 2.0)) return INV_SQRT_PI - z * erfcx(z);
   double r = 0.0;
   for (int n = static_cast<int>(10.0 + 240.0 / (z * z)); n >= 1; --n) r = 0.5 * n / (z + r);
   return r / (z + r) * INV_SQRT_PI;

@@ -47,6 +47,16 @@ TEST(Erfcx, SlopeIsExactHoweverCloseTheArguments) {
     }
 }
 
+// A NaN argument (a v t that overflowed) gives NaN, without converting a NaN to an integer
+// on the way; the sanitizer build's float-cast-overflow check would stop there.
+TEST(Erfcx, ANanArgumentGivesNan) {
+  EXPECT_TRUE(std::isnan(erfcx(NAN)));
+  for (const double dz : {0.0, 1e-9, 1.0, double{NAN}}) {
+    EXPECT_TRUE(std::isnan(erfcx_slope(NAN, dz))) << dz;
+    EXPECT_TRUE(std::isnan(erfcx_slope(3.0, NAN) + erfcx_slope(NAN, dz))) << dz;
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d

@@ -9,6 +9,7 @@
 #include "cli/program_output.h"
 #include "cli/program_files.h"
 #include "cli/program_start.h"
+#include "cli/temporary_guard.h"
 #include "fit/fit_figure.h"
 #include "fit/fit_json.h"
 #include "fit/fit_options.h"
@@ -103,12 +104,15 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
 
 int run_fit_program(int argc, char** argv) {
   ignore_write_signals();
+  remove_temporaries_on_signals();
   FitOptions o;
   const Diagnostic fault = parse_fit_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
   if (failed(fault)) return refuse_usage(FIT_OPTION_TABLE, fault);
   if (o.help || o.version) return answer_help_or_version(FIT_OPTION_TABLE, o.help);
   const std::string overlap = overlapping_output({o.data_file}, {o.params_file, o.json_file, o.figure_file});
   if (!overlap.empty()) return refuse(overlap);
+  const std::string unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
+  if (!unwritable.empty()) return refuse(unwritable);
   Observations observations;
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "cli/strict_number.h"
 #include "io/channel_text.h"
@@ -18,13 +18,17 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 DataError error_at(int line, std::string message) { return {true, line, std::move(message)}; }
 
-std::string quoted(std::string_view field) {
-  std::string text(1, '"');
-  text.append(field).push_back('"');
-  return text;
+// No row or header has more fields than the columns t, x, c.
+constexpr std::size_t MAX_FIELDS = 3;
+
+// "2", or for a line cut at its first field too many, "more than 3".
+std::string field_count(std::size_t n) {
+  return n > MAX_FIELDS ? "more than " + std::to_string(MAX_FIELDS) : std::to_string(n);
 }
 
 // Splits a line (its comment removed) into fields; false and a message for an empty field.
+// The split stops at the first field too many, which fields then holds last: a line of
+// millions of fields costs no more than one of four.
 bool split_fields(std::string_view line, std::vector<std::string_view>& fields, std::string& problem) {
   fields.clear();
   std::size_t i = 0;
@@ -32,7 +36,7 @@ bool split_fields(std::string_view line, std::vector<std::string_view>& fields, 
     while (i < line.size() && is_blank(line[i])) ++i;
   };
   skip_blanks();
-  while (i < line.size()) {
+  while (i < line.size() && fields.size() <= MAX_FIELDS) {
     const std::size_t start = i;
     while (i < line.size() && !is_blank(line[i]) && line[i] != ',') ++i;
     if (i == start) {
@@ -78,17 +82,17 @@ bool is_header(const std::vector<std::string_view>& fields) {
 
 DataError read_header(const std::vector<std::string_view>& fields, int line, Columns& columns) {
   if (fields.size() != 2 && fields.size() != 3) {
-    return error_at(line, "the header names " + std::to_string(fields.size()) +
+    return error_at(line, "the header names " + field_count(fields.size()) +
                               " columns; it names t, x and c, or t and c");
   }
   columns.count = fields.size();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int column = column_named(fields[i]);
     if (column < 0) {
-      return error_at(line, "the header names a column " + quoted(fields[i]) + "; the columns are t, x and c");
+      return error_at(line, "the header names a column " + quoted_text(fields[i]) + "; the columns are t, x and c");
     }
     if (columns.index[static_cast<std::size_t>(column)] >= 0) {
-      return error_at(line, "the header names the column " + quoted(fields[i]) + " twice");
+      return error_at(line, "the header names the column " + quoted_text(fields[i]) + " twice");
     }
     columns.index[static_cast<std::size_t>(column)] = static_cast<int>(i);
   }
@@ -98,17 +102,17 @@ DataError read_header(const std::vector<std::string_view>& fields, int line, Col
   return {};
 }
 
+// The shortest decimal that reads back as v: 30.000001 stays apart from 30.
 std::string number_text(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
 // Reads one data row into out, checked against the layout.
 DataError read_row(const std::vector<std::string_view>& fields, int line, const Columns& columns,
                    const DataLayout& layout, Observations& out) {
   if (fields.size() != columns.count) {
-    return error_at(line, std::to_string(fields.size()) + " fields where the data has " +
+    return error_at(line, field_count(fields.size()) + " fields where the data has " +
                               std::to_string(columns.count) + " columns");
   }
   std::array<double, 3> value = {0.0, layout.two_column_x.value_or(0.0), 0.0};
@@ -141,13 +145,16 @@ DataError columns_of_first_row(std::size_t count, int line, Columns& columns) {
   } else if (count == 2) {
     columns = {2, {0, -1, 1}};
   } else {
-    return error_at(line, std::to_string(count) + " fields; the data has the columns t, x, c or t, c");
+    return error_at(line, field_count(count) + " fields; the data has the columns t, x, c or t, c");
   }
   return {};
 }
 
+// A UTF-8 byte-order mark, which some spreadsheets write ahead of the first header.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 DataError read_all(std::string_view text, const DataLayout& layout, Observations& out) {
-  std::size_t pos = 0;
+  std::size_t pos = text.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
   std::string_view line;
   int number = 0;
   Columns columns;

@@ -10,6 +10,7 @@
 #include "cli/program_output.h"
 #include "cli/program_files.h"
 #include "cli/program_start.h"
+#include "cli/temporary_guard.h"
 #include "plot/comparison.h"
 #include "plot/curve_choice.h"
 #include "plot/figures.h"
@@ -82,6 +83,7 @@ bool stage_rows(OutputSet& set, const PlotOptions& o, const RunOutput& out, cons
 
 int run_plot_program(int argc, char** argv) {
   ignore_write_signals();
+  remove_temporaries_on_signals();
   PlotOptions o;
   const Diagnostic fault = parse_plot_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
   if (failed(fault)) return refuse_usage(PLOT_OPTION_TABLE, fault);
@@ -91,6 +93,8 @@ int run_plot_program(int argc, char** argv) {
   const std::string overlap =
       overlapping_output({o.output_file, o.params_file}, {o.figure_file, breakthrough_file, o.csv_file});
   if (!overlap.empty()) return refuse(overlap);
+  const std::string unwritable = refused_output({o.figure_file, breakthrough_file, o.csv_file});
+  if (!unwritable.empty()) return refuse(unwritable);
 
   // Everything is read and checked before anything is written.
   std::string message;
