@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exact/exact_solution.h"
-#include "io/exact_product.h"
+#include "problem/time_rules.h"
 
 using namespace ade1d;
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
-#include "io/exact_product.h"
 #include "io/free_input.h"
 #include "io/record_format.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
@@ -27,17 +27,14 @@ void reset_print_schedule(PrintSchedule& schedule) {
 
 void print_if_due(PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,
                   const ProblemParameters& p, const RunChannels& channels) {
-  // The difference stays in double: rounded to float, 0.75 - 0.05 would fall to the time of
-  // step 7 of dt 0.1 and print the block for 0.75 a step early.
-  const double due_from = double{schedule.next_print_time} - double{p.half_dt};
-  if (!(due_from <= double{loop.time_now})) {
+  if (!print_due(schedule.next_print_time, p.half_dt, loop.time_now)) {
     schedule.step_printed = false;
     return;
   }
   // One increment per block, never catching up with time_now: an increment of at most dt
   // prints every step.
   schedule.print_count = schedule.print_count + 1;
-  schedule.next_print_time = exact_product(schedule.print_count, p.print_increment);
+  schedule.next_print_time = scheduled_print_time(schedule.print_count, p.print_increment);
   write_profile_block(loop, s, p, channels.out_unit);
   schedule.step_printed = true;
   if (channels.out_unit == 6 && channels.console_pauses) console_pause();

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "io/channel_text.h"
-#include "io/exact_product.h"
 #include "io/free_input.h"
 #include "plot/decimal_text.h"
 #include "plot/print_steps.h"
 #include "plot/scheme_numbers.h"
 #include "problem/derived.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "io/exact_product.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 

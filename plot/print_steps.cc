@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "io/exact_product.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 

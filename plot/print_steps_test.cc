@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "io/exact_product.h"
 #include "io/free_input.h"
 #include "io/record_format.h"
 #include "plot/plot_testing.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 

@@ -8,7 +8,7 @@
 #include "run/channel_dialog.h"
 #include "run/progress.h"
 #include "run/time_loop.h"
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_state.h"
 #include "solver/time_loop_state.h"
 

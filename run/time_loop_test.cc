@@ -16,7 +16,7 @@
 #include "io/free_input.h"
 #include "output/printing_testing.h"
 #include "problem/report.h"
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_testing.h"
 
 namespace ade1d {
