@@ -5,6 +5,7 @@
 
 #include "io/free_input.h"
 #include "io/record_format.h"
+#include "output/profile_records.h"
 #include "problem/time_rules.h"
 
 namespace ade1d {
@@ -12,11 +13,8 @@ namespace ade1d {
 namespace {
 
 // Parsed at start-up, so that printing a block inside the time loop allocates nothing.
-// Three empty records, the time record, one empty record.
-const RecordFormat time_records =
-    parse_format(R"(/ / / " Time=" G10.3 5X " Number of time steps=" I6 /)");
-// Five values to a record; the last record holds the remaining one to five.
-const RecordFormat value_records = parse_format("5(2X, G12.5)");
+const RecordFormat time_records = parse_format(time_records_notation());
+const RecordFormat value_records = parse_format(value_records_notation());
 
 }  // namespace
 
@@ -44,7 +42,7 @@ void finish_printing(const PrintSchedule& schedule, const TimeLoopState& loop, c
                      const ProblemParameters& p, const RunChannels& channels) {
   // The last step's block needs no pause: nothing follows it but the final message.
   if (!schedule.step_printed) write_profile_block(loop, s, p, channels.out_unit);
-  write_free_text(channels.out_unit, " Stopping for final time");
+  write_free_text(channels.out_unit, FINAL_MESSAGE);
 }
 
 void write_profile_block(const TimeLoopState& loop, const SolverState& s, const ProblemParameters& p,
@@ -53,7 +51,7 @@ void write_profile_block(const TimeLoopState& loop, const SolverState& s, const 
 
   // Points 1, 1 + s, 1 + 2s, ... up to ir: the outlet shows only when ir - 1 is a multiple of s.
   const int32_t stride = p.print_stride;
-  const int32_t count = (p.ir + stride - 1) / stride;
+  const int32_t count = printed_point_count(p.ir, stride);
   const GridVector& level = s.profile.level[static_cast<std::size_t>(loop.new_level)];
   std::array<FormatItem, MAX_GRID_POINTS> values;
   for (int32_t k = 0; k < count; ++k) {
