@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "io/free_input.h"
 #include "problem/derived.h"
 #include "problem/parameter_file.h"
 #include "problem/time_rules.h"
@@ -18,17 +17,6 @@ constexpr double LEAST_STEPS = 10.0;
 constexpr double BLOCKS = 20.0;
 
 float stored(double v) { return static_cast<float>(v); }
-
-// The fewest significant digits that ade1d's own reader turns back into value.
-std::string shortest_digits(float value) {
-  char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    const FreeValue read = parse_free_real(text);
-    if (read.outcome == FreeValue::Outcome::value && read.real == value) break;
-  }
-  return text;
-}
 
 // A value as a normal 32-bit float, or false: ade1d computes with nothing else.
 bool as_float(double value, const char* what, float& out, std::string& error) {
@@ -103,7 +91,7 @@ bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string&
   const double decimal_dt = time_increment(std::min(courant_bound, double{finish} / LEAST_STEPS), velocity, grid.dx);
   const float dt = stored(decimal_dt);
   if (!time_increment_valid(dt) || run_exceeds_step_cap(dt, finish)) {
-    error = "a run to t = " + shortest_digits(finish) + " would take more steps than ade1d counts";
+    error = "a run to t = " + real_value_text(finish) + " would take more steps than ade1d counts";
     return false;
   }
   // A whole number of steps, as a decimal: 30 steps of 0.02 print every 0.6.
@@ -117,11 +105,7 @@ bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string&
   text.clear();
   for (const ParameterLine& row : PARAMETER_FILE) {
     if (!line_present(row, p.method_code, false)) continue;
-    switch (row.kind) {
-      case ValueKind::real: text += line(shortest_digits(p.*row.real), row, courant); break;
-      case ValueKind::integer: text += line(std::to_string(p.*row.integer), row, courant); break;
-      case ValueKind::yes_no: text += line("n", row, courant); break;
-    }
+    text += line(parameter_value_text(row, p, false), row, courant);
   }
   return true;
 }

@@ -1,5 +1,8 @@
 #include "problem/parameter_file.h"
 
+#include <cstdio>
+
+#include "io/free_input.h"
 #include "problem/derived.h"
 #include "problem/time_rules.h"
 
@@ -31,6 +34,33 @@ const std::array<ParameterLine, PARAMETER_LINES> PARAMETER_FILE = {{
     real(ParameterId::plot_increment, "plotting increment", &P::plot_increment, LinePresence::not_console_output),
     {ParameterId::restricted_answer, "restricted-printing answer", ValueKind::yes_no, LinePresence::always},
 }};
+
+std::string real_value_text(float value) {
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    const FreeValue read = parse_free_real(text);
+    if (read.outcome == FreeValue::Outcome::value && read.real == value) break;
+  }
+  return text;
+}
+
+std::string parameter_value_text(const ParameterLine& line, const ProblemParameters& p, bool restricted) {
+  switch (line.kind) {
+    case ValueKind::real: return real_value_text(p.*line.real);
+    case ValueKind::integer: return std::to_string(p.*line.integer);
+    case ValueKind::yes_no: return restricted ? "y" : "n";
+  }
+  return {};
+}
+
+std::string parameter_file_text(const ProblemParameters& p, bool restricted, bool console_output) {
+  std::string text;
+  for (const ParameterLine& line : PARAMETER_FILE) {
+    if (line_present(line, p.method_code, console_output)) text += parameter_value_text(line, p, restricted) + "\n";
+  }
+  return text;
+}
 
 const ParameterLine& parameter_line(ParameterId id) { return PARAMETER_FILE[static_cast<std::size_t>(id)]; }
 

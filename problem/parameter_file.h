@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "problem/parameters.h"
@@ -44,6 +45,19 @@ const ParameterLine& parameter_line(ParameterId id);
 
 // Whether the line is in the file of a run with this method code and output.
 bool line_present(const ParameterLine& line, int32_t method_code, bool console_output);
+
+// A real value as the file writes it: the fewest significant digits (up to 9) that the
+// free-form reader turns back into the same float.
+//   0.1f -> "0.1"    0.123456789f -> "0.123456791"    1e-05f -> "1e-05"    2.0f -> "2"
+std::string real_value_text(float value);
+
+// The value of a line as the file writes it: a real by real_value_text, an integer in
+// decimal, the answer "y" or "n".
+std::string parameter_value_text(const ParameterLine& line, const ProblemParameters& p, bool restricted);
+
+// The whole file for p, one value a line, each line present for p's method code and the
+// output (console_output: no plotting increment); the dialog reads it back to p.
+std::string parameter_file_text(const ProblemParameters& p, bool restricted, bool console_output);
 
 // What the run makes of the value just read on a line.
 enum class LineVerdict {
