@@ -188,7 +188,7 @@ std::string place_of(const ValueLabel& label, int64_t line) {
 // the label's likely cause follows.
 [[noreturn]] void fail_read(int channel, const ValueLabel& label, std::string_view what, int64_t line) {
   std::string description = place_of(label, line) + ": " + std::string(what);
-  if (channel == 4 && !label.likely_cause.empty() && next_filled_line(channel) == 0)
+  if (channel == INPUT_FILE && !label.likely_cause.empty() && next_filled_line(channel) == 0)
     description.append("; likely cause: ").append(label.likely_cause);
   fail_channel(channel, "READ", description);
 }

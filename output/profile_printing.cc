@@ -35,7 +35,7 @@ void print_if_due(PrintSchedule& schedule, const TimeLoopState& loop, const Solv
   schedule.next_print_time = scheduled_print_time(schedule.print_count, p.print_increment);
   write_profile_block(loop, s, p, channels.out_unit);
   schedule.step_printed = true;
-  if (channels.out_unit == 6 && channels.console_pauses) console_pause();
+  if (channels.out_unit == CONSOLE_OUT && channels.console_pauses) console_pause();
 }
 
 void finish_printing(const PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,
@@ -62,10 +62,10 @@ void write_profile_block(const TimeLoopState& loop, const SolverState& s, const 
 }
 
 void console_pause() {
-  write_free_text(6, "Enter a Character to Continue ");
+  write_free_text(CONSOLE_OUT, "Enter a Character to Continue ");
   // Any line continues the run, an empty one included; the character is not used.
   char answer = ' ';
-  read_text_field(5, 1, &answer);
+  read_text_field(CONSOLE_IN, 1, &answer);
 }
 
 }  // namespace ade1d

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "io/channel_text.h"
+#include "io/channel_units.h"
 #include "io/free_input.h"
 #include "problem/derived.h"
 #include "problem/parameter_file.h"
@@ -83,7 +84,7 @@ ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool&
       if (verdict != LineVerdict::method_code_out_of_range) return {c.line, refusal(verdict)};
     }
   }
-  settle_plot_increment(p, 8);
+  settle_plot_increment(p, OUTPUT_FILE);
   p.print_stride = print_stride_for(restricted, p.ir);
   set_peclet_number(p);
   return {};

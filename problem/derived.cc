@@ -1,5 +1,7 @@
 #include "problem/derived.h"
 
+#include "io/channel_units.h"
+
 namespace ade1d {
 
 namespace {
@@ -31,7 +33,7 @@ bool gcn_unstable(float disp_number, float gcn_theta) { return disp_number > 0.5
 void set_method2_velocity(ProblemParameters& p) { p.velocity = stored(wide(p.dx) / wide(p.dt)); }
 
 void settle_plot_increment(ProblemParameters& p, int32_t out_unit) {
-  if (out_unit == 6) {
+  if (out_unit == CONSOLE_OUT) {
     p.plot_increment = stored(2.0 * wide(p.time_max));
     return;
   }

@@ -15,14 +15,14 @@ namespace ade1d {
 
 namespace {
 
-bool console_input(const RunChannels& channels) { return channels.in_unit == 5; }
+bool console_input(const RunChannels& channels) { return channels.in_unit == CONSOLE_IN; }
 
 // A file for results on the console holds no plotting increment, so with results elsewhere
 // its restricted-printing answer is read as the plotting increment and its end comes early.
 ValueLabel label_of(const ParameterLine& line, const RunChannels& channels) {
   const bool after_print_increment =
       line.id == ParameterId::plot_increment || line.id == ParameterId::restricted_answer;
-  if (!after_print_increment || channels.out_unit == 6) return {line.name};
+  if (!after_print_increment || channels.out_unit == CONSOLE_OUT) return {line.name};
   return {line.name, "a parameter file written for results on the console, without the plotting-increment line"};
 }
 
@@ -41,26 +41,26 @@ void prompt(const RunChannels& channels, ParameterId id) {
       parse_format(R"(" Do you want me to restrict the spatial ", " printing (y or n)  ")");
   if (!console_input(channels)) return;
   switch (id) {
-    case ParameterId::c_inlet: return write_formatted(6, p1);
-    case ParameterId::c_initial: return write_formatted(6, p2);
-    case ParameterId::ir: return write_formatted(6, p3);
-    case ParameterId::dt: return write_free_text(6, "Enter the time increment (delta t)  ");
-    case ParameterId::time_max: return write_free_text(6, "Enter the finish time (time max)  ");
-    case ParameterId::reaction_rate: return write_free_text(6, "Enter the reaction rate constant   ");
-    case ParameterId::dispersion: return write_free_text(6, "Enter the dispersion coefficient   ");
-    case ParameterId::method_code: return write_formatted(6, p8);
-    case ParameterId::velocity: return write_free_text(6, "Enter the velocity  ");
-    case ParameterId::gcn_theta: return write_formatted(6, p10);
-    case ParameterId::print_increment: return write_free_text(6, "Enter the time printing increment   ");
-    case ParameterId::plot_increment: return write_free_text(6, "Enter the time plotting increment   ");
-    case ParameterId::restricted_answer: return write_formatted(6, p13);
+    case ParameterId::c_inlet: return write_formatted(CONSOLE_OUT, p1);
+    case ParameterId::c_initial: return write_formatted(CONSOLE_OUT, p2);
+    case ParameterId::ir: return write_formatted(CONSOLE_OUT, p3);
+    case ParameterId::dt: return write_free_text(CONSOLE_OUT, "Enter the time increment (delta t)  ");
+    case ParameterId::time_max: return write_free_text(CONSOLE_OUT, "Enter the finish time (time max)  ");
+    case ParameterId::reaction_rate: return write_free_text(CONSOLE_OUT, "Enter the reaction rate constant   ");
+    case ParameterId::dispersion: return write_free_text(CONSOLE_OUT, "Enter the dispersion coefficient   ");
+    case ParameterId::method_code: return write_formatted(CONSOLE_OUT, p8);
+    case ParameterId::velocity: return write_free_text(CONSOLE_OUT, "Enter the velocity  ");
+    case ParameterId::gcn_theta: return write_formatted(CONSOLE_OUT, p10);
+    case ParameterId::print_increment: return write_free_text(CONSOLE_OUT, "Enter the time printing increment   ");
+    case ParameterId::plot_increment: return write_free_text(CONSOLE_OUT, "Enter the time plotting increment   ");
+    case ParameterId::restricted_answer: return write_formatted(CONSOLE_OUT, p13);
   }
 }
 
 // A refused value: typed, its prompt comes again (the caller reads once more); from a
 // parameter file, no later line can mend it and the run ends.
 void refuse(const RunChannels& channels, std::string_view message) {
-  write_free_text(7, message);
+  write_free_text(MESSAGES, message);
   if (!console_input(channels)) stop_refused();
 }
 
@@ -82,15 +82,15 @@ Next answer_verdict(LineVerdict verdict, const RunChannels& channels) {
       return Next::ask_again;
     case LineVerdict::too_many_steps:
       // The step counter is a 32-bit integer; a run whose last step it cannot count is refused.
-      write_free_text(7, "The run needs more than " + std::to_string(MAX_RUN_STEPS) + " time steps");
+      write_free_text(MESSAGES, "The run needs more than " + std::to_string(MAX_RUN_STEPS) + " time steps");
       stop_refused();
     case LineVerdict::method_code_out_of_range: {
       // The menu follows a wrong code on file input too, so the console shows what was
       // expected; a run without the dialog names the line of the wrong code, and offers no menu.
       static const RecordFormat p8 = parse_format(
           R"(" 1 = Generalized Crank Nicholson Method", /, " 2 = Characteristic Averaging Mehtod", /)");
-      write_free_text(7, "Method code out of range");
-      if (run_has_dialog()) write_formatted(7, p8);
+      write_free_text(MESSAGES, "Method code out of range");
+      if (run_has_dialog()) write_formatted(MESSAGES, p8);
       return Next::read_again;
     }
   }
@@ -102,7 +102,7 @@ Next answer_verdict(LineVerdict verdict, const RunChannels& channels) {
 void check_gcn_values(const ProblemParameters& p, const RunChannels& channels) {
   static const RecordFormat unstable = parse_format(R"(" Warning the problem is unstable ")");
   if (gcn_theta_outside_range(p.gcn_theta)) write_gcn_message(channels.out_unit);
-  if (gcn_unstable(p.disp_number, p.gcn_theta)) write_formatted(7, unstable);
+  if (gcn_unstable(p.disp_number, p.gcn_theta)) write_formatted(MESSAGES, unstable);
 }
 
 // One line of the table: its prompt, the read, and the read again while the run refuses it.
@@ -128,7 +128,7 @@ bool read_lines(ParameterId first, ParameterId last, ProblemParameters& p, const
   bool answer = false;
   for (auto i = static_cast<std::size_t>(first); i <= static_cast<std::size_t>(last); ++i) {
     const ParameterLine& line = PARAMETER_FILE[i];
-    if (line_present(line, p.method_code, channels.out_unit == 6)) answer = read_line(line, p, channels);
+    if (line_present(line, p.method_code, channels.out_unit == CONSOLE_OUT)) answer = read_line(line, p, channels);
   }
   return answer;
 }
@@ -149,11 +149,11 @@ void read_increments(ProblemParameters& p, const RunChannels& channels) {
 }
 
 void warn_of_unread_lines(const RunChannels& channels) {
-  if (channels.in_unit != 4) return;
-  const int64_t unread = next_filled_line(4);
+  if (channels.in_unit != INPUT_FILE) return;
+  const int64_t unread = next_filled_line(INPUT_FILE);
   if (unread == 0) return;
   std::string warning = "line " + std::to_string(unread) + ": not read, nor any line after it";
-  if (channels.out_unit == 6) {
+  if (channels.out_unit == CONSOLE_OUT) {
     warning += "; likely cause: a parameter file written for results in a file or on the printer, "
                "its plotting increment read as the restricted-printing answer";
   }

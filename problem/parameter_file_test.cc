@@ -40,7 +40,7 @@ ProblemParameters derived(ProblemParameters p, bool restricted, bool console_out
       EXPECT_EQ(take_line_value(line.id, p), LineVerdict::accepted) << line.name;
     }
   }
-  settle_plot_increment(p, console_output ? 6 : 8);
+  settle_plot_increment(p, console_output ? CONSOLE_OUT : OUTPUT_FILE);
   p.print_stride = print_stride_for(restricted, p.ir);
   set_peclet_number(p);
   return p;
@@ -62,11 +62,11 @@ bool same_values(const ProblemParameters& a, const ProblemParameters& b, bool co
 // console); status 0 when it read back exactly the values expected.
 [[noreturn]] void dialog_route(const std::string& in, const std::string& out, bool console_output,
                                const ProblemParameters& expected) {
-  open_channel(5, "con", OpenStatus::none);
-  open_channel(6, "con", OpenStatus::none);
-  open_file_channel(4, in, "run.in", OpenStatus::old_file);
-  if (!console_output) open_file_channel(8, out, "run.out", OpenStatus::new_file);
-  const RunChannels channels{4, console_output ? 6 : 8};
+  open_channel(CONSOLE_IN, "con", OpenStatus::none);
+  open_channel(CONSOLE_OUT, "con", OpenStatus::none);
+  open_file_channel(INPUT_FILE, in, "run.in", OpenStatus::old_file);
+  if (!console_output) open_file_channel(OUTPUT_FILE, out, "run.out", OpenStatus::new_file);
+  const RunChannels channels{INPUT_FILE, console_output ? CONSOLE_OUT : OUTPUT_FILE};
   ProblemParameters p;
   read_grid_values(p, channels);
   read_method_values(p, channels);

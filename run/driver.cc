@@ -26,8 +26,8 @@ RunProgress progress;
 
 void run_program(int argc, char** argv) {
   set_command_line(argc, argv);
-  open_channel(5, "con", OpenStatus::none);
-  open_channel(6, "con", OpenStatus::none);
+  open_channel(CONSOLE_IN, "con", OpenStatus::none);
+  open_channel(CONSOLE_OUT, "con", OpenStatus::none);
 
   RunChannels selected;
   select_channels(selected.in_unit, selected.out_unit);
