@@ -22,7 +22,8 @@ const std::array<std::string, 4> RESTRICTED_RECORDS = {
     free_text_record(RESTRICTED_NOTICE[0]), free_text_record(RESTRICTED_NOTICE[1]),
     free_text_record(RESTRICTED_NOTICE[2]), free_text_record(RESTRICTED_NOTICE[3])};
 const std::string FINAL_RECORD = free_text_record(FINAL_MESSAGE);
-const std::string STEPS_TEXT = std::string(static_cast<std::size_t>(BLANKS_BEFORE_STEPS), ' ') + std::string(STEPS_LABEL);
+const std::string STEPS_TEXT =
+    std::string(static_cast<std::size_t>(BLANKS_BEFORE_STEPS), ' ') + std::string(STEPS_LABEL);
 constexpr auto VALUE_WIDTH = static_cast<std::size_t>(BLANKS_BEFORE_VALUE + VALUE_FIELD.width);
 
 bool all_asterisks(std::string_view s) { return !s.empty() && s.find_first_not_of('*') == std::string_view::npos; }
