@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exact/exact_solution.h"
-#include "io/exact_product.h"
+#include "problem/time_rules.h"
 
 using namespace ade1d;
 
@@ -98,7 +98,7 @@ void BM_Comparison(benchmark::State& state, RunCase run, int32_t stride, bool pr
     points = 0;
     const PreparedSolution s = prepare_solution(run.problem);
     for (int32_t step = stride; step <= BLOCKS; step += stride) {
-      const double t = exact_product(step, run.dt);
+      const double t = step_time(step, run.dt);
       for (const double x : xs)
         benchmark::DoNotOptimize(prepared ? prepared_concentration(s, x, t) : exact_concentration(run.problem, x, t));
       points += xs.size();

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "problem/parameters.h"
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_state.h"
 #include "solver/tridiagonal.h"
 

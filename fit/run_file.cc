@@ -4,31 +4,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "io/free_input.h"
 #include "problem/derived.h"
+#include "problem/parameter_file.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
 namespace {
 
-// The most steps a run of ade1d can count.
-constexpr double MAX_RUN_STEPS = 2147483647.0;
 // A run has at least this many steps, and about this many printed blocks.
 constexpr double LEAST_STEPS = 10.0;
 constexpr double BLOCKS = 20.0;
 
 float stored(double v) { return static_cast<float>(v); }
-
-// The fewest significant digits that ade1d's own reader turns back into value.
-std::string shortest_digits(float value) {
-  char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    const FreeValue read = parse_free_real(text);
-    if (read.outcome == FreeValue::Outcome::value && read.real == value) break;
-  }
-  return text;
-}
 
 // A value as a normal 32-bit float, or false: ade1d computes with nothing else.
 bool as_float(double value, const char* what, float& out, std::string& error) {
@@ -40,11 +28,6 @@ bool as_float(double value, const char* what, float& out, std::string& error) {
   return false;
 }
 
-// The Courant number as the solver forms it from the stored values.
-float courant(float velocity, float dt, float dx) {
-  return stored((double{velocity} * double{dt}) / double{dx});
-}
-
 // The largest 1, 2 or 5 times a power of ten not above bound whose stored value keeps the
 // Courant number at or below 1; as a decimal value, which the file writes.
 double time_increment(double bound, float velocity, float dx) {
@@ -52,16 +35,35 @@ double time_increment(double bound, float velocity, float dx) {
   for (int i = 0; i < 400; ++i, power /= 10.0) {
     for (const double m : {1.0, 0.5, 0.2}) {
       const double dt = power * m;
-      if (double{stored(dt)} <= bound && courant(velocity, stored(dt), dx) <= 1.0f) return dt;
+      if (double{stored(dt)} <= bound && courant_number(velocity, stored(dt), dx) <= 1.0f) return dt;
     }
   }
   return bound;
 }
 
-std::string line(const std::string& value, const std::string& comment) {
+// What the file says of a line after the dialog's name of its value.
+std::string note(ParameterId id, float courant) {
+  char text[64];
+  switch (id) {
+    case ParameterId::dt:
+      std::snprintf(text, sizeof text, " dt (Courant number %.3g)", static_cast<double>(courant));
+      return text;
+    case ParameterId::time_max: return ": the last observation";
+    case ParameterId::reaction_rate: return " k";
+    case ParameterId::dispersion: return " D / L^2";
+    case ParameterId::method_code: return ": Generalized Crank-Nicolson";
+    case ParameterId::velocity: return " v / L";
+    case ParameterId::gcn_theta: return ": Crank-Nicolson";
+    case ParameterId::restricted_answer: return ": no";
+    default: return "";
+  }
+}
+
+// One line: the value, blanks to column 15 (one at least), the value's name and its note.
+std::string line(const std::string& value, const ParameterLine& row, float courant) {
   std::string s = value;
   s.resize(std::max<std::size_t>(s.size() + 1, 14), ' ');
-  return s + comment + "\n";
+  return s + std::string(row.name) + note(row.id, courant) + "\n";
 }
 
 }  // namespace
@@ -88,29 +90,23 @@ bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string&
   const double courant_bound = velocity > 0.0f ? double{grid.dx} / double{velocity} : INFINITY;
   const double decimal_dt = time_increment(std::min(courant_bound, double{finish} / LEAST_STEPS), velocity, grid.dx);
   const float dt = stored(decimal_dt);
-  const double steps = std::ceil(double{finish} / double{dt});
-  if (!(dt > 0.0f) || steps > MAX_RUN_STEPS) {
-    error = "a run to t = " + shortest_digits(finish) + " would take more steps than ade1d counts";
+  if (!time_increment_valid(dt) || run_exceeds_step_cap(dt, finish)) {
+    error = "a run to t = " + real_value_text(finish) + " would take more steps than ade1d counts";
     return false;
   }
   // A whole number of steps, as a decimal: 30 steps of 0.02 print every 0.6.
+  const double steps = last_step_of_run(dt, finish);
   const float print = stored(decimal_dt * std::max(1.0, std::round(steps / BLOCKS)));
-  char courant_text[64];
-  std::snprintf(courant_text, sizeof courant_text, "time increment dt (Courant number %.3g)",
-                static_cast<double>(courant(velocity, dt, grid.dx)));
-  text = line(shortest_digits(inlet), "inlet concentration");
-  text += line(shortest_digits(initial), "initial concentration");
-  text += line(std::to_string(r.points), "grid points");
-  text += line(shortest_digits(dt), courant_text);
-  text += line(shortest_digits(finish), "finish time: the last observation");
-  text += line(shortest_digits(rate), "reaction rate k");
-  text += line(shortest_digits(dispersion), "dispersion coefficient D / L^2");
-  text += line("1", "method: Generalized Crank-Nicolson");
-  text += line(shortest_digits(velocity), "velocity v / L");
-  text += line("0.5", "weighting parameter: Crank-Nicolson");
-  text += line(shortest_digits(print), "printing increment");
-  text += line(shortest_digits(print), "plotting increment");
-  text += line("n", "no restricted printing");
+  const ProblemParameters p{.c_inlet = inlet, .c_initial = initial, .ir = r.points, .dt = dt, .time_max = finish,
+                            .reaction_rate = rate, .dispersion = dispersion, .method_code = 1, .velocity = velocity,
+                            .gcn_theta = 0.5f, .print_increment = print, .plot_increment = print};
+  const float courant = courant_number(velocity, dt, grid.dx);
+  // Written for output to a file, so the plotting increment is there; no restricted printing.
+  text.clear();
+  for (const ParameterLine& row : PARAMETER_FILE) {
+    if (!line_present(row, p.method_code, false)) continue;
+    text += line(parameter_value_text(row, p, false), row, courant);
+  }
   return true;
 }
 

@@ -15,9 +15,11 @@ struct RunFileRequest {
   int points = 51;           // grid points, 2 to 100
 };
 
-// The file, one value a line with a comment after it, in the dialog's order:
-//   inlet, initial, points, dt, finish time, k, D / L^2, method 1, v / L, weight 0.5,
-//   printing increment, plotting increment, "n" (no restricted printing).
+// The file, one value a line in the dialog's order (problem/parameter_file.h), each followed
+// by the dialog's name of the value and a note: inlet, initial, points, dt, finish time, k,
+// D / L^2, method 1, v / L, weight 0.5, printing increment, plotting increment, "n" (no
+// restricted printing).
+//   0.02          time increment dt (Courant number 0.401)
 // Each value has the fewest digits that ade1d reads back to the same 32-bit value. dt is
 // the largest 1, 2 or 5 times a power of ten that keeps the Courant number v dt / dx at or
 // below 1 and gives the run ten steps or more; a block is printed about every twentieth of the

@@ -18,6 +18,8 @@
 #include "plot/output_reader.h"
 #include "plot/params_reader.h"
 #include "plot/run_caption.h"
+#include "problem/derived.h"
+#include "problem/time_rules.h"
 
 using namespace ade1d;
 
@@ -57,7 +59,9 @@ void check_parameters(std::string_view text) {
   ProblemParameters p;
   bool restricted = false;
   if (read_run_parameters(text, p, restricted).line != 0) return;
-  if (p.ir < 2 || p.ir > 100 || !(p.dt > 0.0f)) fail("parameters", "a grid or a step the run would refuse");
+  if (!grid_size_fits(p.ir) || !time_increment_valid(p.dt) || run_exceeds_step_cap(p.dt, p.time_max)) {
+    fail("parameters", "a grid or a step the run would refuse");
+  }
 }
 
 // Doubles from the bytes, eight at a time; past the end, zeros.

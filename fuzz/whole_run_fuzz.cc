@@ -17,6 +17,8 @@
 #include "e2e/process_testing.h"
 #include "e2e/robustness_testing.h"
 #include "io/free_input.h"
+#include "problem/derived.h"
+#include "problem/time_rules.h"
 
 using namespace ade1d;
 
@@ -119,16 +121,16 @@ bool too_long(const std::string& parameter_stream, bool console_input) {
   r.read(c_initial);
   do {
     r.read(ir);
-    if ((ir < 2 || ir > 100) && !console_input) return false;  // refused at once
-  } while (!r.ended && (ir < 2 || ir > 100));
+    if (!grid_size_fits(ir) && !console_input) return false;  // refused at once
+  } while (!r.ended && !grid_size_fits(ir));
   do {
     r.read(dt);
-    if (!(dt > 0.0f) && !console_input) return false;
-  } while (!r.ended && !(dt > 0.0f));
+    if (!time_increment_valid(dt) && !console_input) return false;
+  } while (!r.ended && !time_increment_valid(dt));
   r.read(time_max);
   if (r.ended) return false;
   const double steps = static_cast<double>(time_max) / static_cast<double>(dt);
-  return steps > MAX_STEPS && steps <= 2147483647.0;  // beyond that the run is refused at once
+  return steps > MAX_STEPS && !run_exceeds_step_cap(dt, time_max);  // beyond that the run is refused at once
 }
 
 struct Workspace {

@@ -76,7 +76,7 @@ struct Layer {
 
 Layer layer;
 
-bool is_input_channel(int channel) { return channel == 4 || channel == 5; }
+bool is_input_channel(int channel) { return channel == INPUT_FILE || channel == CONSOLE_IN; }
 
 void start_layer() {
   if (layer.started) return;
@@ -96,14 +96,17 @@ void start_layer() {
 }
 
 Channel& channel_at(int channel) {
-  if (channel != 4 && channel != 5 && channel != 6 && channel != 8 && channel != 9) std::abort();
+  if (channel != INPUT_FILE && channel != CONSOLE_IN && channel != CONSOLE_OUT && channel != OUTPUT_FILE &&
+      channel != PRINTER) {
+    std::abort();
+  }
   return layer.channels[channel];
 }
 
 // The input file's name as a message shows it, and the line read from it last:
 // "run.in, line 8: "; "run.in: " before its first line.
 std::string input_file_place() {
-  const Channel& in = layer.channels[4];
+  const Channel& in = layer.channels[INPUT_FILE];
   if (in.target != Target::file) return {};
   std::string place = escaped_text(in.name);
   if (in.in.lines_read > 0) place += ", line " + std::to_string(in.in.lines_read);
@@ -358,7 +361,7 @@ void write_message(std::string_view record) {
 }  // namespace
 
 void write_record(int channel, std::string_view record) {
-  if (channel == 7) {
+  if (channel == MESSAGES) {
     write_message(record);
     return;
   }
@@ -406,7 +409,7 @@ bool run_has_dialog() { return !layer.without_dialog; }
 
 void write_warning(std::string_view text) {
   if (!layer.without_dialog) return;
-  const Channel& in = layer.channels[4];
+  const Channel& in = layer.channels[INPUT_FILE];
   const std::string file = in.target == Target::file ? escaped_text(in.name) + ", " : "";
   write_standard_error(file + std::string(text) + "\n");
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/channel_units.h"
+
 namespace ade1d {
 
 enum class OpenStatus { none, old_file, new_file };

@@ -197,6 +197,17 @@ constexpr std::string_view non_finite_text(const BinaryValue& b) {
 
 }  // namespace
 
+std::string field_notation(const FieldSpec& f) {
+  static constexpr char LETTERS[] = {'I', 'F', 'E', 'G', 'A'};
+  std::string s(1, LETTERS[static_cast<int>(f.code)]);
+  s += std::to_string(f.width);
+  if (f.code == FieldCode::fixed || f.code == FieldCode::exponent || f.code == FieldCode::general) {
+    s += '.';
+    s += std::to_string(f.decimals);
+  }
+  return s;
+}
+
 bool field_spec_valid(const FieldSpec& f) {
   if (f.width < 1) return false;
   switch (f.code) {

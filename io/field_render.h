@@ -22,6 +22,9 @@ constexpr int MAX_DECIMALS = 9;
 // True when the field's width and decimals lie in the ranges above.
 bool field_spec_valid(const FieldSpec& field);
 
+// The field in the record notation: "I3", "F7.2", "E12.5", "G10.3", "A1".
+std::string field_notation(const FieldSpec& field);
+
 // Iw: the decimal digits, "-" before a negative value.
 //   21 I3 -> " 21"     -100 I3 -> "***"     0 I6 -> "     0"
 void render_integer(std::string& out, const FieldSpec& field, int32_t value);

@@ -188,7 +188,7 @@ std::string place_of(const ValueLabel& label, int64_t line) {
 // the label's likely cause follows.
 [[noreturn]] void fail_read(int channel, const ValueLabel& label, std::string_view what, int64_t line) {
   std::string description = place_of(label, line) + ": " + std::string(what);
-  if (channel == 4 && !label.likely_cause.empty() && next_filled_line(channel) == 0)
+  if (channel == INPUT_FILE && !label.likely_cause.empty() && next_filled_line(channel) == 0)
     description.append("; likely cause: ").append(label.likely_cause);
   fail_channel(channel, "READ", description);
 }
@@ -243,21 +243,14 @@ void store_text_field(std::string_view line, int width, char* variable) {
   if (n > 0) std::memcpy(variable, line.data(), n);
   std::memset(variable + n, ' ', w - n);
 }
-bool is_yes(char answer) { return answer == 'y' || answer == 'Y'; }
 }  // namespace
+
+bool parse_yes(std::string_view line) { return !line.empty() && (line[0] == 'y' || line[0] == 'Y'); }
 
 void read_text_field(int channel, int width, char* variable) { store_text_field(read_line(channel), width, variable); }
 
-bool read_yes(int channel) {
-  char answer = ' ';
-  read_text_field(channel, 1, &answer);
-  return is_yes(answer);
-}
+bool read_yes(int channel) { return parse_yes(read_line(channel)); }
 
-bool read_yes(int channel, const ValueLabel& label) {
-  char answer = ' ';
-  store_text_field(next_line_for(channel, label), 1, &answer);
-  return is_yes(answer);
-}
+bool read_yes(int channel, const ValueLabel& label) { return parse_yes(next_line_for(channel, label)); }
 
 }  // namespace ade1d

@@ -40,6 +40,10 @@ void read_free_value(int channel, float& variable, const ValueLabel& label);
 // Reads one line into variable[0..width): its first width characters, blank-filled.
 void read_text_field(int channel, int width, char* variable);
 
+// True when the line's first character is "y" or "Y": "Yes" and "y" are yes; "", "n",
+// " y" and "1" are no.
+bool parse_yes(std::string_view line);
+
 // Reads one line; true when its first character is "y" or "Y".
 bool read_yes(int channel);
 bool read_yes(int channel, const ValueLabel& label);

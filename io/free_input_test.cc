@@ -160,27 +160,27 @@ TEST(FreeInput, ReadsWholeLinesFromAChannel) {
                                             " y\r\n"
                                             "\r\n"
                                             "3*1.5");
-  open_channel(4, path, OpenStatus::old_file);
+  open_channel(INPUT_FILE, path, OpenStatus::old_file);
   int32_t count = -1;
-  read_free_value(4, count, {"count"});
+  read_free_value(INPUT_FILE, count, {"count"});
   EXPECT_EQ(count, 42);
   float x = 9.0f;
-  read_free_value(4, x, {"x"});
+  read_free_value(INPUT_FILE, x, {"x"});
   EXPECT_EQ(x, 9.0f);  // the comma is a null value
-  read_free_value(4, x, {"x"});
+  read_free_value(INPUT_FILE, x, {"x"});
   EXPECT_EQ(x, 25.0f);
   char title[20];
-  read_text_field(4, 20, title);
+  read_text_field(INPUT_FILE, 20, title);
   EXPECT_EQ(std::string(title, 20), "Column run with trac");
-  read_text_field(4, 20, title);
+  read_text_field(INPUT_FILE, 20, title);
   EXPECT_EQ(std::string(title, 20), "ab                  ");
   char answer = 'x';
-  read_text_field(4, 1, &answer);
+  read_text_field(INPUT_FILE, 1, &answer);
   EXPECT_EQ(answer, ' ');
-  EXPECT_TRUE(read_yes(4));
-  EXPECT_FALSE(read_yes(4));
-  EXPECT_FALSE(read_yes(4));
-  read_free_value(4, x, {"x"});  // a last line without a line end
+  EXPECT_TRUE(read_yes(INPUT_FILE));
+  EXPECT_FALSE(read_yes(INPUT_FILE));
+  EXPECT_FALSE(read_yes(INPUT_FILE));
+  read_free_value(INPUT_FILE, x, {"x"});  // a last line without a line end
   EXPECT_EQ(x, 1.5f);
 }
 
@@ -190,18 +190,18 @@ TEST(FreeInput, BadValueOrEndOfInputEndsTheRunNamingTheLineAndTheValue) {
   const std::string path = write_input_file("free_input_errors.in", "\r\n2.5\r\n");
   EXPECT_EXIT(
       {
-        open_channel(4, path, OpenStatus::old_file);
+        open_channel(INPUT_FILE, path, OpenStatus::old_file);
         int32_t count = 0;
-        read_free_value(4, count, {"number of grid points"});
+        read_free_value(INPUT_FILE, count, {"number of grid points"});
       },
       testing::ExitedWithCode(1), "READ[^\n]*\n- line 2 \\(number of grid points\\): \"2\\.5\" is not an integer\r\n$");
   // The end of the file: the line where the value was due, and the likely cause named.
   EXPECT_EXIT(
       {
-        open_channel(4, path, OpenStatus::old_file);
+        open_channel(INPUT_FILE, path, OpenStatus::old_file);
         float x = 0.0f;
-        read_free_value(4, x, {"inlet concentration"});
-        read_free_value(4, x, {"initial concentration", "a file for the other program"});
+        read_free_value(INPUT_FILE, x, {"inlet concentration"});
+        read_free_value(INPUT_FILE, x, {"initial concentration", "a file for the other program"});
       },
       testing::ExitedWithCode(1),
       "READ[^\n]*\n- line 3 \\(initial concentration\\): end of file; likely cause: a file for the other program\r\n$");

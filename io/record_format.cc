@@ -235,6 +235,8 @@ void write_formatted(int channel, const RecordFormat& format, std::span<const Fo
   while (next_record(cursor, record_buffer)) write_record(channel, record_buffer);
 }
 
+std::string free_text_record(std::string_view text) { return " " + std::string(text); }
+
 void write_free_text(int channel, std::string_view text) {
   record_buffer.assign(1, ' ');
   record_buffer += text;

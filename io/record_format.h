@@ -56,5 +56,7 @@ inline void write_formatted(int channel, const RecordFormat& format, std::initia
 
 // One record: a blank followed by the text exactly as given.
 void write_free_text(int channel, std::string_view text);
+// The record write_free_text makes of text: " " + text.
+std::string free_text_record(std::string_view text);
 
 }  // namespace ade1d

@@ -79,6 +79,22 @@ TEST(RecordFormat, AFormatServesManyWrites) {
   EXPECT_EQ(format_records(format, two), Records({"    1.0000        2.0000    "}));
 }
 
+// A field written back in the notation parses to the same field, so a format can be made
+// from the fields of a record's description.
+TEST(RecordFormat, FieldNotationParsesBack) {
+  const FieldSpec fields[] = {{FieldCode::integer, 3, 0}, {FieldCode::fixed, 7, 2}, {FieldCode::fixed, 5, 0},
+                              {FieldCode::exponent, 12, 5}, {FieldCode::general, 10, 3}, {FieldCode::text, 20, 0}};
+  const char* notations[] = {"I3", "F7.2", "F5.0", "E12.5", "G10.3", "A20"};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    EXPECT_EQ(field_notation(fields[i]), notations[i]);
+    const RecordFormat format = parse_format(field_notation(fields[i]));
+    ASSERT_EQ(format.tokens.size(), 1u) << notations[i];
+    EXPECT_EQ(format.tokens[0].field.code, fields[i].code) << notations[i];
+    EXPECT_EQ(format.tokens[0].field.width, fields[i].width) << notations[i];
+    EXPECT_EQ(format.tokens[0].field.decimals, fields[i].decimals) << notations[i];
+  }
+}
+
 TEST(RecordFormatDeath, MisuseAborts) {
   const char* malformed[] = {R"(" open)", "5(I3", "I3)", "F7", "F7.", "Q3", "X", "0X", "0(I3)", "I0",
                              "F7.10", "E12.0", "I39", "2(2(2(2(2(2(2(2(2(I1)))))))))"};

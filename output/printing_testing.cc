@@ -19,8 +19,8 @@ void redirect(const std::string& path, int flags, int target_fd) {
 }
 
 void open_console() {
-  open_channel(5, "con", OpenStatus::none);
-  open_channel(6, "con", OpenStatus::none);
+  open_channel(CONSOLE_IN, "con", OpenStatus::none);
+  open_channel(CONSOLE_OUT, "con", OpenStatus::none);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void use_console_files(const std::string& input_path, const std::string& output_
 void use_output_file(const std::string& path) {
   redirect("/dev/null", O_WRONLY, STDOUT_FILENO);
   open_console();
-  open_channel(8, path, OpenStatus::new_file);
+  open_channel(OUTPUT_FILE, path, OpenStatus::new_file);
 }
 
 }  // namespace ade1d

@@ -3,20 +3,18 @@
 #include <array>
 #include <span>
 
-#include "io/exact_product.h"
 #include "io/free_input.h"
 #include "io/record_format.h"
+#include "output/profile_records.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
 namespace {
 
 // Parsed at start-up, so that printing a block inside the time loop allocates nothing.
-// Three empty records, the time record, one empty record.
-const RecordFormat time_records =
-    parse_format(R"(/ / / " Time=" G10.3 5X " Number of time steps=" I6 /)");
-// Five values to a record; the last record holds the remaining one to five.
-const RecordFormat value_records = parse_format("5(2X, G12.5)");
+const RecordFormat time_records = parse_format(time_records_notation());
+const RecordFormat value_records = parse_format(value_records_notation());
 
 }  // namespace
 
@@ -27,27 +25,24 @@ void reset_print_schedule(PrintSchedule& schedule) {
 
 void print_if_due(PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,
                   const ProblemParameters& p, const RunChannels& channels) {
-  // The difference stays in double: rounded to float, 0.75 - 0.05 would fall to the time of
-  // step 7 of dt 0.1 and print the block for 0.75 a step early.
-  const double due_from = double{schedule.next_print_time} - double{p.half_dt};
-  if (!(due_from <= double{loop.time_now})) {
+  if (!print_due(schedule.next_print_time, p.half_dt, loop.time_now)) {
     schedule.step_printed = false;
     return;
   }
   // One increment per block, never catching up with time_now: an increment of at most dt
   // prints every step.
   schedule.print_count = schedule.print_count + 1;
-  schedule.next_print_time = exact_product(schedule.print_count, p.print_increment);
+  schedule.next_print_time = scheduled_print_time(schedule.print_count, p.print_increment);
   write_profile_block(loop, s, p, channels.out_unit);
   schedule.step_printed = true;
-  if (channels.out_unit == 6 && channels.console_pauses) console_pause();
+  if (channels.out_unit == CONSOLE_OUT && channels.console_pauses) console_pause();
 }
 
 void finish_printing(const PrintSchedule& schedule, const TimeLoopState& loop, const SolverState& s,
                      const ProblemParameters& p, const RunChannels& channels) {
   // The last step's block needs no pause: nothing follows it but the final message.
   if (!schedule.step_printed) write_profile_block(loop, s, p, channels.out_unit);
-  write_free_text(channels.out_unit, " Stopping for final time");
+  write_free_text(channels.out_unit, FINAL_MESSAGE);
 }
 
 void write_profile_block(const TimeLoopState& loop, const SolverState& s, const ProblemParameters& p,
@@ -56,7 +51,7 @@ void write_profile_block(const TimeLoopState& loop, const SolverState& s, const 
 
   // Points 1, 1 + s, 1 + 2s, ... up to ir: the outlet shows only when ir - 1 is a multiple of s.
   const int32_t stride = p.print_stride;
-  const int32_t count = (p.ir + stride - 1) / stride;
+  const int32_t count = printed_point_count(p.ir, stride);
   const GridVector& level = s.profile.level[static_cast<std::size_t>(loop.new_level)];
   std::array<FormatItem, MAX_GRID_POINTS> values;
   for (int32_t k = 0; k < count; ++k) {
@@ -67,10 +62,10 @@ void write_profile_block(const TimeLoopState& loop, const SolverState& s, const 
 }
 
 void console_pause() {
-  write_free_text(6, "Enter a Character to Continue ");
+  write_free_text(CONSOLE_OUT, "Enter a Character to Continue ");
   // Any line continues the run, an empty one included; the character is not used.
   char answer = ' ';
-  read_text_field(5, 1, &answer);
+  read_text_field(CONSOLE_IN, 1, &answer);
 }
 
 }  // namespace ade1d

@@ -102,7 +102,7 @@ TEST(ProfileBlock, WritesTheTimeRecordsAndEveryStrideThPointOfTheNewLevel) {
   p.print_stride = 1;
   SolverState s;
   s.profile.level[1] = {0.0f, 1.0f, 0.5f, 0.25f};
-  finish_printing({4, 0.0f, step_printed}, {4, 1.2f, 2, 1}, s, p, {4, 8});
+  finish_printing({4, 0.0f, step_printed}, {4, 1.2f, 2, 1}, s, p, {INPUT_FILE, OUTPUT_FILE});
   stop_normal();
 }
 

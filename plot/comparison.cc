@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "io/channel_text.h"
-#include "io/exact_product.h"
 #include "io/free_input.h"
-#include "plot/decimal_text.h"
 #include "plot/print_steps.h"
 #include "plot/scheme_numbers.h"
+#include "plot/shortest_decimal.h"
 #include "problem/derived.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
@@ -81,7 +81,7 @@ Comparison compare_with_exact(const RunOutput& out, const ProblemParameters& p) 
   c.steps = block_steps(out, p);
   c.dt = p.dt;
   for (std::size_t n = 0; n < out.blocks.size(); ++n) {
-    if (c.steps[n] > 0) c.times[n] = exact_product(c.steps[n], p.dt);
+    if (c.steps[n] > 0) c.times[n] = step_time(c.steps[n], p.dt);
   }
   c.problem = {p.c_inlet, p.c_initial, p.velocity, p.dispersion, p.reaction_rate};
   if (!exact_solution_defined(c.problem)) {

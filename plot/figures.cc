@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "plot/decimal_text.h"
+#include "plot/shortest_decimal.h"
 
 namespace ade1d {
 

@@ -6,42 +6,25 @@
 
 #include "io/channel_text.h"
 #include "io/free_input.h"
+#include "io/record_format.h"
+#include "output/profile_records.h"
 #include "plot/line_source.h"
+#include "problem/derived.h"
 
 namespace ade1d {
 
-// A file record is written exactly as built, its first character included: the report's
-// labels and the time record start with one blank, the free-form texts with two.
-const std::array<std::string_view, REPORT_LINES> REPORT_LABELS = {
-    " Inlet Boundry Concentraion=", " Initial Concentration     =", " Distance Increment (dx)   =",
-    " Number of Grid Points (ir)=", " Time Increment (dt)       =", " Finish Time               =",
-    " Reaction Rate             =", " Dispersion Coeffecient    =", " Velocity                  =",
-    " Print Interval            =", " Plotting Increment        =", " Peclet Number             ="};
-
-const std::array<FieldSpec, REPORT_LINES> REPORT_FIELDS = {{{FieldCode::fixed, 7, 2},
-                                                            {FieldCode::fixed, 7, 2},
-                                                            {FieldCode::fixed, 7, 3},
-                                                            {FieldCode::integer, 7, 0},  // 4X, I3 for 2..100
-                                                            {FieldCode::fixed, 7, 4},
-                                                            {FieldCode::fixed, 7, 1},
-                                                            {FieldCode::fixed, 7, 3},
-                                                            {FieldCode::exponent, 12, 5},
-                                                            {FieldCode::exponent, 12, 5},
-                                                            {FieldCode::fixed, 7, 4},
-                                                            {FieldCode::fixed, 7, 4},
-                                                            {FieldCode::fixed, 7, 3}}};
-
 namespace {
 
-constexpr std::string_view GCN_MESSAGE = "  The GCN parameter must be between 0 and 1";
-constexpr std::array<std::string_view, 4> RESTRICTED_NOTICE = {
-    "  +++++++++ RESTRICTED PRINTING ++++++++ ", "  Warning: the grid points (both time and space)",
-    "  may not print at even intervals.", "  "};
-constexpr std::string_view FINAL_MESSAGE = "  Stopping for final time";
-constexpr std::string_view TIME_LABEL = " Time=";
-constexpr std::string_view STEPS_LABEL = "      Number of time steps=";  // 5X, then the literal
-constexpr std::size_t VALUE_WIDTH = 14;  // 2X, G12.5
-constexpr std::size_t VALUES_PER_RECORD = 5;
+// A file record is written exactly as built, its first character included: the report's
+// labels and the time record start with one blank, the free-form texts with two.
+const std::string GCN_RECORD = free_text_record(GCN_MESSAGE);
+const std::array<std::string, 4> RESTRICTED_RECORDS = {
+    free_text_record(RESTRICTED_NOTICE[0]), free_text_record(RESTRICTED_NOTICE[1]),
+    free_text_record(RESTRICTED_NOTICE[2]), free_text_record(RESTRICTED_NOTICE[3])};
+const std::string FINAL_RECORD = free_text_record(FINAL_MESSAGE);
+const std::string STEPS_TEXT =
+    std::string(static_cast<std::size_t>(BLANKS_BEFORE_STEPS), ' ') + std::string(STEPS_LABEL);
+constexpr auto VALUE_WIDTH = static_cast<std::size_t>(BLANKS_BEFORE_VALUE + VALUE_FIELD.width);
 
 bool all_asterisks(std::string_view s) { return !s.empty() && s.find_first_not_of('*') == std::string_view::npos; }
 
@@ -105,36 +88,39 @@ ReadError read_report(Cursor& c, RunOutput& out) {
   for (int i = 0; i < REPORT_LINES; ++i) {
     if (c.done()) return fail(c, "the parameter report ends early");
     const std::string_view line = c.peek();
-    if (line.substr(0, REPORT_LABELS[i].size()) != REPORT_LABELS[i]) {
-      return fail(c, "expected the report line \"" + std::string(trim_blanks(REPORT_LABELS[i])) + "\"");
+    const std::string_view label = REPORT[static_cast<std::size_t>(i)].label;
+    if (line.substr(0, label.size()) != label) {
+      return fail(c, "expected the report line \"" + std::string(trim_blanks(label)) + "\"");
     }
-    const std::string_view field = line.substr(REPORT_LABELS[i].size());
+    const std::string_view field = line.substr(label.size());
     double ignored = 0.0;
     const bool readable = i == REPORT_IR_LINE ? read_integer_field(field, out.ir) : read_real_field(field, ignored);
     if (!readable) return fail(c, "the report value \"" + std::string(field) + "\" is not a number");
     out.report_fields[i] = std::string(field);
     c.advance();
   }
-  if (out.ir < 2 || out.ir > 100) return {ir_line, "the number of grid points is not 2 to 100"};
+  if (!grid_size_fits(out.ir)) {
+    return {ir_line, "the number of grid points is not 2 to " + std::to_string(MAX_GRID_POINTS)};
+  }
   return {};
 }
 
 // The time record group: three empty records, the time record, one empty record.
 ReadError read_time_records(Cursor& c, ProfileBlock& block) {
-  for (int i = 0; i < 3; ++i, c.advance()) {
+  for (int i = 0; i < EMPTY_RECORDS_BEFORE_TIME; ++i, c.advance()) {
     if (c.done() || !c.peek().empty()) return fail(c, "expected the empty lines before a time record");
   }
   if (c.done()) return fail(c, "expected a time record");
   const std::string_view line = c.peek();
   block.line = c.line_number();
-  // " Time=" G10.3 5X " Number of time steps=" I6: 6 + 10 + 27 + 6 characters.
-  const std::size_t steps_at = TIME_LABEL.size() + 10;
-  if (line.size() != steps_at + STEPS_LABEL.size() + 6 || line.substr(0, TIME_LABEL.size()) != TIME_LABEL ||
-      line.substr(steps_at, STEPS_LABEL.size()) != STEPS_LABEL) {
+  const std::size_t time_width = static_cast<std::size_t>(TIME_FIELD.width);
+  const std::size_t steps_at = TIME_LABEL.size() + time_width;
+  if (line.size() != steps_at + STEPS_TEXT.size() + static_cast<std::size_t>(STEPS_FIELD.width) ||
+      line.substr(0, TIME_LABEL.size()) != TIME_LABEL || line.substr(steps_at, STEPS_TEXT.size()) != STEPS_TEXT) {
     return fail(c, "expected a time record \" Time= ... Number of time steps= ...\"");
   }
-  const std::string_view steps = line.substr(steps_at + STEPS_LABEL.size());
-  if (!read_time_field(line.substr(TIME_LABEL.size(), 10), block.printed_time)) {
+  const std::string_view steps = line.substr(steps_at + STEPS_TEXT.size());
+  if (!read_time_field(line.substr(TIME_LABEL.size(), time_width), block.printed_time)) {
     return fail(c, "the time in the time record is not a number");
   }
   if (all_asterisks(steps)) {
@@ -143,27 +129,30 @@ ReadError read_time_records(Cursor& c, ProfileBlock& block) {
     return fail(c, "the step count in the time record is not a number");
   }
   c.advance();
-  if (c.done() || !c.peek().empty()) return fail(c, "expected an empty line after the time record");
-  c.advance();
+  for (int i = 0; i < EMPTY_RECORDS_AFTER_TIME; ++i, c.advance()) {
+    if (c.done() || !c.peek().empty()) return fail(c, "expected an empty line after the time record");
+  }
   return {};
 }
 
 // Value records of five 2X, G12.5 fields, the last of one to five; they end at the next
 // block's empty line or at the final message.
 ReadError read_values(Cursor& c, ProfileBlock& block) {
-  while (!c.done() && !c.peek().empty() && c.peek() != FINAL_MESSAGE) {
+  while (!c.done() && !c.peek().empty() && c.peek() != FINAL_RECORD) {
     const std::string_view line = c.peek();
     const std::size_t count = line.size() / VALUE_WIDTH;
-    if (line.size() % VALUE_WIDTH != 0 || count > VALUES_PER_RECORD) {
+    if (line.size() % VALUE_WIDTH != 0 || count > static_cast<std::size_t>(VALUES_PER_RECORD)) {
       return fail(c, "expected a record of concentrations, five fields of 14 characters");
     }
-    if (!block.values.empty() && block.values.size() % VALUES_PER_RECORD != 0) {
+    if (!block.values.empty() && block.values.size() % static_cast<std::size_t>(VALUES_PER_RECORD) != 0) {
       return fail(c, "a record of concentrations follows a short one");
     }
     for (std::size_t k = 0; k < count; ++k) {
       const std::string_view field = line.substr(k * VALUE_WIDTH, VALUE_WIDTH);
       double value = 0.0;
-      if (field.substr(0, 2) != "  " || !read_real_field(field.substr(2), value)) {
+      const std::string_view gap = field.substr(0, static_cast<std::size_t>(BLANKS_BEFORE_VALUE));
+      if (gap.find_first_not_of(' ') != std::string_view::npos ||
+          !read_real_field(field.substr(static_cast<std::size_t>(BLANKS_BEFORE_VALUE)), value)) {
         return fail(c, "the concentration \"" + std::string(trim_blanks(field)) + "\" is not a number");
       }
       block.values.push_back(value);
@@ -174,11 +163,10 @@ ReadError read_values(Cursor& c, ProfileBlock& block) {
   return {};
 }
 
-// How many values a block holds: every print_stride-th point of ir, the stride being
-// ir / 10 (at least 1) with restricted printing, as the run sets it.
+// How many values a block holds: every print_stride-th point of ir, with the stride the
+// run sets for its restricted-printing answer.
 std::size_t printed_count(const RunOutput& out) {
-  const int32_t stride = out.restricted ? std::max<int32_t>(1, out.ir / 10) : 1;
-  return static_cast<std::size_t>((out.ir + stride - 1) / stride);
+  return static_cast<std::size_t>(printed_point_count(out.ir, print_stride_for(out.restricted, out.ir)));
 }
 
 // Whether the error only shows that the data ends within a block: the data has ended, or
@@ -210,7 +198,7 @@ ReadError read_blocks(Cursor& c, RunOutput& out) {
       out.end_line = c.line_number();
       return {};
     }
-    if (c.peek() == FINAL_MESSAGE) {
+    if (c.peek() == FINAL_RECORD) {
       c.advance();
       if (!c.done()) return fail(c, "text after \"Stopping for final time\"");
       return {};
@@ -245,12 +233,12 @@ ReadError read_blocks(Cursor& c, RunOutput& out) {
 }
 
 ReadError parse_output(Cursor& c, RunOutput& out) {
-  if (!c.done() && c.peek() == GCN_MESSAGE) {
+  if (!c.done() && c.peek() == GCN_RECORD) {
     out.gcn_message = true;
     c.advance();
   }
-  if (!c.done() && c.peek() == RESTRICTED_NOTICE[0]) {
-    for (const std::string_view notice : RESTRICTED_NOTICE) {
+  if (!c.done() && c.peek() == RESTRICTED_RECORDS[0]) {
+    for (const std::string& notice : RESTRICTED_RECORDS) {
       if (c.done() || c.peek() != notice) return fail(c, "the restricted-printing notice is damaged");
       c.advance();
     }

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "io/field_render.h"
 #include "plot/read_error.h"
+#include "problem/report_records.h"
 
 namespace ade1d {
 
@@ -24,13 +24,11 @@ struct ProfileBlock {
   std::vector<double> values;
 };
 
-constexpr int REPORT_LINES = 12;
-
 struct RunOutput {
   bool gcn_message = false;  // " The GCN parameter must be between 0 and 1" came first
   bool restricted = false;   // the restricted-printing notice came before the report
   int report_line = 0;  // the line of the report's first record
-  std::array<std::string, REPORT_LINES> report_fields;  // each report value exactly as printed
+  std::array<std::string, REPORT_LINES> report_fields;  // each report line after its label, as printed
   int32_t ir = 0;
   int32_t print_stride = 1;       // recovered from ir and the number of values in a block
   std::vector<int32_t> points;    // the grid point I of each printed value
@@ -38,14 +36,6 @@ struct RunOutput {
   bool complete = true;  // the final message came after the last block
   int end_line = 0;      // without it: the first line not read into a block (past the end: lines + 1)
 };
-
-// The report labels, 28 characters each, and the fields of their values, in report order.
-extern const std::array<std::string_view, REPORT_LINES> REPORT_LABELS;
-extern const std::array<FieldSpec, REPORT_LINES> REPORT_FIELDS;
-constexpr int REPORT_IR_LINE = 3;  // the report line (from 0) that holds ir, as 4X, I3
-// Report lines (from 0) of the other values the figures show.
-constexpr int REPORT_INLET_LINE = 0, REPORT_INITIAL_LINE = 1, REPORT_DX_LINE = 2, REPORT_DT_LINE = 4,
-              REPORT_RATE_LINE = 6, REPORT_DISPERSION_LINE = 7, REPORT_VELOCITY_LINE = 8, REPORT_PECLET_LINE = 11;
 
 // An output file is read within this size: ade1d writes about 1.5 MB per 1,000 blocks of
 // 100 points, so this holds some 170,000 of them.

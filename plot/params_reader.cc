@@ -1,13 +1,14 @@
 #include "plot/params_reader.h"
 
-#include <array>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "io/channel_text.h"
+#include "io/channel_units.h"
 #include "io/free_input.h"
 #include "problem/derived.h"
+#include "problem/parameter_file.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
@@ -48,72 +49,44 @@ ReadError read_value(LineCursor& c, T& variable, std::string_view name) {
   }
 }
 
+// What a refused value was, in the reader's words.
+std::string refusal(LineVerdict verdict) {
+  switch (verdict) {
+    case LineVerdict::grid_too_large:
+    case LineVerdict::grid_too_small: return "the number of grid points is not 2 to " + std::to_string(MAX_GRID_POINTS);
+    case LineVerdict::time_increment_not_above_0: return "the time increment is not above 0";
+    case LineVerdict::too_many_steps: return "the run needs more than " + std::to_string(MAX_RUN_STEPS) + " time steps";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool& restricted) {
   LineCursor c{text};
   p = ProblemParameters{};
-  if (ReadError e = read_value(c, p.c_inlet, "inlet concentration"); e.line) return e;
-  if (ReadError e = read_value(c, p.c_initial, "initial concentration"); e.line) return e;
-  if (ReadError e = read_value(c, p.ir, "number of grid points"); e.line) return e;
-  if (p.ir < 2 || p.ir > 100) return {c.line, "the number of grid points is not 2 to 100"};
-  if (ReadError e = read_value(c, p.dt, "time increment"); e.line) return e;
-  if (!(p.dt > 0.0f)) return {c.line, "the time increment is not above 0"};
-  if (ReadError e = read_value(c, p.time_max, "finish time"); e.line) return e;
-  if (ReadError e = read_value(c, p.reaction_rate, "reaction rate"); e.line) return e;
-  if (ReadError e = read_value(c, p.dispersion, "dispersion coefficient"); e.line) return e;
-  set_grid_quantities(p);
-  do {
-    if (ReadError e = read_value(c, p.method_code, "method code"); e.line) return e;
-  } while (p.method_code < 1 || p.method_code > 2);
-  if (p.method_code == 1) {
-    if (ReadError e = read_value(c, p.velocity, "velocity"); e.line) return e;
-    if (ReadError e = read_value(c, p.gcn_theta, "weighting parameter"); e.line) return e;
-    // The run's check also writes its messages; here only the value is wanted.
-    p.one_minus_theta = static_cast<float>(1.0 - double{p.gcn_theta});
-  } else {
-    set_method2_velocity(p);
+  restricted = false;
+  for (const ParameterLine& line : PARAMETER_FILE) {
+    // The output went to a file, so the plotting increment was read.
+    if (!line_present(line, p.method_code, false)) continue;
+    if (line.kind == ValueKind::yes_no) {
+      std::string_view answer;
+      if (!c.next(answer)) return {c.line + 1, "the file ends before the " + std::string(line.name)};
+      restricted = parse_yes(answer);
+      continue;
+    }
+    for (;;) {
+      const ReadError e = line.kind == ValueKind::real ? read_value(c, p.*line.real, line.name)
+                                                       : read_value(c, p.*line.integer, line.name);
+      if (e.line) return e;
+      const LineVerdict verdict = take_line_value(line.id, p);
+      if (verdict == LineVerdict::accepted) break;
+      if (verdict != LineVerdict::method_code_out_of_range) return {c.line, refusal(verdict)};
+    }
   }
-  if (ReadError e = read_value(c, p.print_increment, "printing increment"); e.line) return e;
-  // The output went to a file, so the plotting increment was read.
-  if (ReadError e = read_value(c, p.plot_increment, "plotting increment"); e.line) return e;
-  settle_plot_increment(p, 8);
-  std::string_view answer;
-  if (!c.next(answer)) return {c.line + 1, "the file ends before the restricted-printing answer"};
-  restricted = !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+  settle_plot_increment(p, OUTPUT_FILE);
+  p.print_stride = print_stride_for(restricted, p.ir);
   set_peclet_number(p);
-  return {};
-}
-
-ReadError check_against_report(const ProblemParameters& p, bool restricted, const RunOutput& out) {
-  const bool gcn_message = p.method_code == 1 && (p.gcn_theta < 0.0f || p.gcn_theta > 1.0f);
-  if (gcn_message != out.gcn_message) {
-    return {1, gcn_message ? "the parameter file's weighting parameter would have written the GCN message"
-                           : "the GCN message does not follow from the parameter file"};
-  }
-  if (restricted != out.restricted) {
-    return {out.report_line, restricted ? "the parameter file asks for restricted printing"
-                                        : "the parameter file does not ask for restricted printing"};
-  }
-  const int first_report_line = out.report_line;
-  const std::array<float, REPORT_LINES> values = {p.c_inlet,         p.c_initial,     p.dx,
-                                                  0.0f,              p.dt,            p.time_max,
-                                                  p.reaction_rate,   p.dispersion,    p.velocity,
-                                                  p.print_increment, p.plot_increment, p.peclet_number};
-  for (int i = 0; i < REPORT_LINES; ++i) {
-    std::string field;
-    if (i == REPORT_IR_LINE) {
-      render_integer(field, REPORT_FIELDS[i], p.ir);
-    } else {
-      render_real(field, REPORT_FIELDS[i], values[static_cast<std::size_t>(i)]);
-    }
-    if (field != out.report_fields[static_cast<std::size_t>(i)]) {
-      std::string label(REPORT_LABELS[static_cast<std::size_t>(i)]);
-      while (!label.empty() && (label.back() == ' ' || label.back() == '=')) label.pop_back();
-      return {first_report_line + i, "the parameter file gives" + label + " =" + field + ", the output" +
-                                         out.report_fields[static_cast<std::size_t>(i)]};
-    }
-  }
   return {};
 }
 

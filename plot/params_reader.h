@@ -5,19 +5,15 @@
 #pragma once
 #include <string_view>
 
-#include "plot/output_reader.h"
 #include "plot/read_error.h"
 #include "problem/parameters.h"
 
 namespace ade1d {
 
 // Fills p with the values read and the quantities ade1d derives from them (dx, half_dt,
-// disp_number, one_minus_theta, the method-2 velocity, plot_increment, peclet_number).
+// disp_number, one_minus_theta, the method-2 velocity, plot_increment, print_stride,
+// peclet_number). The lines and their names are those of problem/parameter_file.h.
 // A value ade1d would not read, or a run it would refuse, is an error with its line.
 ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool& restricted);
-
-// The messages and the report that p would make, field by field, against those in the
-// output file; the error's line is the output file's line.
-ReadError check_against_report(const ProblemParameters& p, bool restricted, const RunOutput& out);
 
 }  // namespace ade1d

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/params_match.h"
 #include "plot/plot_testing.h"
 
 namespace ade1d {
@@ -35,7 +36,7 @@ TEST(ParamsReader, ReadsTheExamplesAsTheirRunsDid) {
     // Every derived quantity renders as the run's own report shows it.
     RunOutput out;
     ASSERT_EQ(read_run_output(example_file(c.name + ".out"), out).line, 0) << c.name;
-    const ReadError check = check_against_report(p, restricted, out);
+    const ReadError check = check_params_match(p, restricted, out);
     EXPECT_EQ(check.line, 0) << c.name << ": " << check.message;
   }
 }
@@ -105,14 +106,14 @@ TEST(ParamsReader, TellsAParameterFileFromAnotherRun) {
   ProblemParameters p;
   bool restricted = false;
   ASSERT_EQ(read_run_parameters(example_file("decay.in"), p, restricted).line, 0);
-  const ReadError e = check_against_report(p, restricted, out);
+  const ReadError e = check_params_match(p, restricted, out);
   EXPECT_EQ(e.line, 2);
   EXPECT_NE(e.message.find("Initial Concentration =    .50, the output    .00"), std::string::npos) << e.message;
 
   ASSERT_EQ(read_run_parameters(example_file("sharp_front_cn.in"), p, restricted).line, 0);
-  EXPECT_EQ(check_against_report(p, true, out).line, 1);
+  EXPECT_EQ(check_params_match(p, true, out).line, 1);
   p.gcn_theta = 1.5f;
-  EXPECT_EQ(check_against_report(p, false, out).line, 1);
+  EXPECT_EQ(check_params_match(p, false, out).line, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "plot/curve_choice.h"
 #include "plot/figures.h"
 #include "plot/output_reader.h"
+#include "plot/params_match.h"
 #include "plot/params_reader.h"
 #include "plot/plot_options.h"
 #include "plot/run_caption.h"
@@ -58,7 +59,7 @@ bool read_parameters(const PlotOptions& o, const RunOutput& out, ProblemParamete
         o.params_file + ", line " + std::to_string(e.line) + ": not an input parameter file of ade1d: " + e.message;
     return false;
   }
-  if (e = check_against_report(p, restricted, out); e.line) {
+  if (e = check_params_match(p, restricted, out); e.line) {
     message = o.output_file + ", line " + std::to_string(e.line) + ": not the output of " + o.params_file + ": " +
               e.message;
     return false;

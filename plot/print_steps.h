@@ -1,6 +1,6 @@
 // The step of each printed block. ade1d prints the step count in an I6 field, so from a
 // million steps on the output shows asterisks; with the run's parameters the step follows
-// again from its print schedule, which this repeats with the run's own arithmetic.
+// again from its print schedule, by the run's own rules (problem/time_rules.h).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -10,16 +10,9 @@
 
 namespace ade1d {
 
-// The first step after `after` whose time, the step count times dt rounded to float,
-// makes the print at print_time due: print_time - half_dt <= time, the difference formed
-// in double. -1 when no step up to 2147483647 does.
-int32_t due_step(const ProblemParameters& p, int32_t after, float print_time);
-
-// The last step of the run: the first whose time reaches time_max.
-int32_t last_step(const ProblemParameters& p);
-
 // Each block's step: as printed, or for asterisks the step at which the schedule printed
 // it: block n falls due at n times print_increment, and no block comes after the last step.
+// -1 where the step cannot be told (after a block whose step is unknown).
 std::vector<int32_t> block_steps(const RunOutput& out, const ProblemParameters& p);
 
 }  // namespace ade1d

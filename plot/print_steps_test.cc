@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "io/exact_product.h"
 #include "io/free_input.h"
 #include "io/record_format.h"
 #include "plot/plot_testing.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
@@ -56,11 +56,11 @@ TEST(PrintSteps, AMillionStepsAndMoreFromTheSchedule) {
   // Each step's time prints as the block's own time record does.
   const RecordFormat g10_3 = parse_format("G10.3");
   for (std::size_t n = 0; n < steps.size(); ++n) {
-    const FormatItem items[] = {item(exact_product(steps[n], r.p.dt))};
+    const FormatItem items[] = {item(step_time(steps[n], r.p.dt))};
     const FreeValue printed = parse_free_real(format_records(g10_3, items).front());
     EXPECT_EQ(double{printed.real}, r.out.blocks[n].printed_time) << n;
   }
-  EXPECT_EQ(last_step(r.p), 1200000);
+  EXPECT_EQ(last_step_of_run(r.p.dt, r.p.time_max), 1200000);
 }
 
 }  // namespace

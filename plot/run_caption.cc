@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "io/channel_text.h"
-#include "plot/decimal_text.h"
 #include "plot/scheme_numbers.h"
+#include "plot/shortest_decimal.h"
 
 namespace ade1d {
 

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "plot/decimal_text.h"
+#include "plot/shortest_decimal.h"
+#include "problem/derived.h"
 
 namespace ade1d {
 
 namespace {
-float stored(double v) { return static_cast<float>(v); }
-
 std::string line(const char* format, double v) {
   char text[160];
   std::snprintf(text, sizeof text, format, v);
@@ -21,9 +20,9 @@ std::string line(const char* format, double v) {
 SchemeNumbers scheme_numbers(const ProblemParameters& p) {
   SchemeNumbers n;
   n.peclet = p.peclet_number;
-  n.courant = stored((double{p.velocity} * double{p.dt}) / double{p.dx});
+  n.courant = courant_number(p.velocity, p.dt, p.dx);
   n.dispersion = p.disp_number;
-  n.reaction = stored(double{p.reaction_rate} * double{p.dt});
+  n.reaction = reaction_number(p.reaction_rate, p.dt);
   return n;
 }
 

@@ -1,6 +1,6 @@
 #include "problem/derived.h"
 
-#include "io/record_format.h"
+#include "io/channel_units.h"
 
 namespace ade1d {
 
@@ -11,6 +11,12 @@ double wide(float v) { return static_cast<double>(v); }
 float stored(double v) { return static_cast<float>(v); }
 }  // namespace
 
+bool grid_size_fits(int32_t ir) { return ir >= 2 && ir <= MAX_GRID_POINTS; }
+
+bool time_increment_valid(float dt) { return dt > 0.0f; }
+
+bool method_code_valid(int32_t method_code) { return method_code >= 1 && method_code <= 2; }
+
 void set_grid_quantities(ProblemParameters& p) {
   const int32_t intervals = p.ir - 1;  // exact: ir is at most 100
   p.dx = stored(1.0 / static_cast<double>(intervals));
@@ -18,20 +24,16 @@ void set_grid_quantities(ProblemParameters& p) {
   p.disp_number = stored((wide(p.dispersion) * wide(p.dt)) / (wide(p.dx) * wide(p.dx)));
 }
 
-void check_gcn_theta(ProblemParameters& p, int32_t out_unit) {
-  static const RecordFormat unstable = parse_format(R"(" Warning the problem is unstable ")");
-  if (p.gcn_theta < 0.0f || p.gcn_theta > 1.0f) {
-    write_free_text(out_unit, " The GCN parameter must be between 0 and 1");
-  }
-  p.one_minus_theta = stored(1.0 - wide(p.gcn_theta));
-  // An explicit-leaning weight with a dispersion number above one half lets errors grow.
-  if (p.disp_number > 0.5f && p.gcn_theta < 0.5f) write_formatted(7, unstable);
-}
+GcnWeights gcn_weights(float gcn_theta) { return {gcn_theta, stored(1.0 - wide(gcn_theta))}; }
+
+bool gcn_theta_outside_range(float gcn_theta) { return gcn_theta < 0.0f || gcn_theta > 1.0f; }
+
+bool gcn_unstable(float disp_number, float gcn_theta) { return disp_number > 0.5f && gcn_theta < 0.5f; }
 
 void set_method2_velocity(ProblemParameters& p) { p.velocity = stored(wide(p.dx) / wide(p.dt)); }
 
 void settle_plot_increment(ProblemParameters& p, int32_t out_unit) {
-  if (out_unit == 6) {
+  if (out_unit == CONSOLE_OUT) {
     p.plot_increment = stored(2.0 * wide(p.time_max));
     return;
   }
@@ -40,6 +42,16 @@ void settle_plot_increment(ProblemParameters& p, int32_t out_unit) {
 
 void set_peclet_number(ProblemParameters& p) {
   p.peclet_number = stored((wide(p.velocity) * wide(p.dx)) / wide(p.dispersion));
+}
+
+float courant_number(float velocity, float dt, float dx) { return stored((wide(velocity) * wide(dt)) / wide(dx)); }
+
+float reaction_number(float reaction_rate, float dt) { return stored(wide(reaction_rate) * wide(dt)); }
+
+int32_t print_stride_for(bool restricted, int32_t ir) {
+  if (!restricted) return 1;
+  const int32_t tenth = ir / 10;
+  return tenth < 1 ? 1 : tenth;
 }
 
 }  // namespace ade1d

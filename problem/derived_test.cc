@@ -59,6 +59,27 @@ TEST(GridQuantities, MethodTwoVelocityFromStoredSpacing) {
   }
 }
 
+TEST(Checks, WeightRangeStabilityAndStride) {
+  // 0 and 1 pass; the stability warning needs both comparisons strict.
+  for (const float theta : {0.0f, 0.5f, 1.0f}) EXPECT_FALSE(gcn_theta_outside_range(theta)) << theta;
+  for (const float theta : {-0.25f, 1.5f}) EXPECT_TRUE(gcn_theta_outside_range(theta)) << theta;
+  EXPECT_FALSE(gcn_unstable(grid(3, 0.125f, 1.0f).disp_number, 0.0f));  // exactly one half
+  EXPECT_TRUE(gcn_unstable(grid(3, 0.25f, 1.0f).disp_number, 0.0f));
+  EXPECT_TRUE(gcn_unstable(grid(3, 0.25f, 1.0f).disp_number, -0.25f));
+  EXPECT_FALSE(gcn_unstable(grid(3, 0.25f, 1.0f).disp_number, 0.5f));
+  EXPECT_EQ(gcn_weights(0.3f).one_minus_theta, 0.7f);
+  EXPECT_EQ(gcn_weights(-0.25f).one_minus_theta, 1.25f);
+
+  const struct {
+    int32_t ir;
+    int32_t stride;
+  } restricted[] = {{25, 2}, {100, 10}, {19, 1}, {10, 1}, {9, 1}, {2, 1}};
+  for (const auto& c : restricted) {
+    EXPECT_EQ(print_stride_for(true, c.ir), c.stride) << c.ir;
+    EXPECT_EQ(print_stride_for(false, c.ir), 1) << c.ir;
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d

@@ -8,7 +8,7 @@
 #include "run/channel_dialog.h"
 #include "run/progress.h"
 #include "run/time_loop.h"
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_state.h"
 #include "solver/time_loop_state.h"
 
@@ -26,8 +26,8 @@ RunProgress progress;
 
 void run_program(int argc, char** argv) {
   set_command_line(argc, argv);
-  open_channel(5, "con", OpenStatus::none);
-  open_channel(6, "con", OpenStatus::none);
+  open_channel(CONSOLE_IN, "con", OpenStatus::none);
+  open_channel(CONSOLE_OUT, "con", OpenStatus::none);
 
   RunChannels selected;
   select_channels(selected.in_unit, selected.out_unit);

@@ -1,11 +1,10 @@
 #include "run/progress.h"
 
 #include <chrono>
-#include <cmath>
 #include <string>
 
-#include "io/exact_product.h"
 #include "io/standard_error.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
@@ -44,10 +43,6 @@ void append_clock(std::string& text, double seconds) {
   append_number(text, whole % 60, 2);
 }
 
-bool reaches(int64_t n, const ProblemParameters& p) {
-  return exact_product(static_cast<int32_t>(n), p.dt) >= p.time_max;
-}
-
 // The first step of the tenth after the ones shown.
 int64_t tenth_step(const RunProgress& progress) {
   const int64_t step = (progress.total_steps * (progress.tenths_shown + 1) + 9) / 10;
@@ -55,17 +50,6 @@ int64_t tenth_step(const RunProgress& progress) {
 }
 
 }  // namespace
-
-int64_t steps_of_run(const ProblemParameters& p) {
-  // The quotient in double is within a step of the count; the stored times decide it.
-  double estimate = std::ceil(static_cast<double>(p.time_max) / static_cast<double>(p.dt));
-  if (!(estimate >= 1.0)) estimate = 1.0;
-  if (estimate > 2147483647.0) estimate = 2147483647.0;
-  auto n = static_cast<int64_t>(estimate);
-  while (n > 1 && reaches(n - 1, p)) --n;
-  while (n < 2147483647 && !reaches(n, p)) ++n;
-  return n;
-}
 
 void set_progress_text(std::string& text, std::string_view label, int64_t step, int64_t total,
                        double elapsed_seconds) {
@@ -96,7 +80,7 @@ void start_progress(RunProgress& progress, ProgressMode mode, std::string_view l
   if (mode == ProgressMode::none) return;
   progress.label = std::string(label);
   progress.line.reserve(progress.label.size() + 100);
-  progress.total_steps = steps_of_run(p);
+  progress.total_steps = last_step_of_run(p.dt, p.time_max);
   progress.tenths_shown = 0;
   progress.started = clock_seconds();
   progress.last_drawn = progress.started;

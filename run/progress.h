@@ -30,10 +30,6 @@ struct RunProgress {
   std::string line;               // the text shown, its room reserved at the start
 };
 
-// The steps the run takes: the first step n >= 1 whose time n * dt, rounded to single
-// precision, reaches time_max. Requires dt > 0 and at most 2147483647 steps.
-int64_t steps_of_run(const ProblemParameters& p);
-
 // Before the loop: the clock started and the first look set; nothing for ProgressMode::none.
 void start_progress(RunProgress& progress, ProgressMode mode, std::string_view label, const ProblemParameters& p);
 

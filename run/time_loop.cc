@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "io/exact_product.h"
-#include "solver/profile_store.h"
+#include "problem/time_rules.h"
+#include "solver/solver_frame.h"
 
 namespace ade1d {
 
@@ -21,7 +21,7 @@ void run_time_loop(TimeLoopState& loop, PrintSchedule& schedule, SolverState& s,
   do {
     loop.step_count = loop.step_count + 1;
     // From the counter at every step, never by adding dt: no drift over many steps.
-    loop.time_now = exact_product(loop.step_count, p.dt);
+    loop.time_now = step_time(loop.step_count, p.dt);
     loop.old_level = time_level(loop.step_count);
     loop.new_level = time_level(next_step_number(loop.step_count));
     advance_step(s, p, loop.old_level, loop.new_level);

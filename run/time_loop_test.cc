@@ -16,7 +16,7 @@
 #include "io/free_input.h"
 #include "output/printing_testing.h"
 #include "problem/report.h"
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_testing.h"
 
 namespace ade1d {
@@ -57,8 +57,8 @@ struct ScheduleCase {
 [[noreturn]] void run_on_console(const std::string& input, const std::string& output, const ScheduleCase& c) {
   use_console_files(input, output);
   RunState r = problem(3, c.dt, c.time_max, c.print_increment);
-  run_time_loop(r.loop, r.schedule, r.s, r.p, {4, 6}, r.progress);
-  finish_printing(r.schedule, r.loop, r.s, r.p, {4, 6});
+  run_time_loop(r.loop, r.schedule, r.s, r.p, {INPUT_FILE, CONSOLE_OUT}, r.progress);
+  finish_printing(r.schedule, r.loop, r.s, r.p, {INPUT_FILE, CONSOLE_OUT});
   stop_normal();
 }
 
@@ -134,9 +134,9 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
 [[noreturn]] void count_loop_allocations(const ScratchDirectory& dir, int32_t out_unit, ProgressMode mode) {
   write_file(dir.file("keys.in"), std::string(100, '\n'));
   use_console_files(dir.file("keys.in"), dir.file("console.out"));
-  if (out_unit == 8) open_channel(8, dir.file("results.out"), OpenStatus::new_file);
+  if (out_unit == OUTPUT_FILE) open_channel(OUTPUT_FILE, dir.file("results.out"), OpenStatus::new_file);
   char answer = ' ';
-  read_text_field(5, 1, &answer);
+  read_text_field(CONSOLE_IN, 1, &answer);
   RunState r = problem(MAX_GRID_POINTS, 0.001f, 10.0f, 0.25f);
   write_parameter_report(r.p, out_unit);
   start_progress(r.progress, mode, "a label longer than a short string holds", r.p);
@@ -152,7 +152,7 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
 }
 
 TEST(TimeLoop, AWholeRunsLoopAllocatesNothing) {
-  for (int32_t out_unit : {8, 6}) {
+  for (int32_t out_unit : {OUTPUT_FILE, CONSOLE_OUT}) {
     for (ProgressMode mode : {ProgressMode::none, ProgressMode::log}) {
       ScratchDirectory dir;
       EXPECT_EXIT(count_loop_allocations(dir, out_unit, mode), testing::ExitedWithCode(0), "")

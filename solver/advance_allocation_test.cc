@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/allocation_count_testing.h"
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_testing.h"
 
 namespace ade1d {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_testing.h"
 
 namespace ade1d {

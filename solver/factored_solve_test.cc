@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_testing.h"
 #include "solver/tridiagonal.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 #include "solver/solver_testing.h"
 
 namespace ade1d {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "problem/derived.h"
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 
 namespace ade1d {
 
@@ -20,8 +20,7 @@ ProblemParameters problem_for(const SolverCase& c) {
   if (c.method_code == 1) {
     p.velocity = c.velocity;
     p.gcn_theta = c.gcn_theta;
-    // As the dialog's check does, without its messages.
-    p.one_minus_theta = static_cast<float>(1.0 - double{c.gcn_theta});
+    p.one_minus_theta = gcn_weights(c.gcn_theta).one_minus_theta;
   } else {
     set_method2_velocity(p);
   }

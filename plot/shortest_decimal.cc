@@ -1,4 +1,4 @@
-#include "plot/decimal_text.h"
+#include "plot/shortest_decimal.h"
 
 #include <charconv>
 #include <cmath>

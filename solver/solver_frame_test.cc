@@ -1,4 +1,4 @@
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 
 #include <gtest/gtest.h>
 

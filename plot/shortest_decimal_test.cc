@@ -1,4 +1,4 @@
-#include "plot/decimal_text.h"
+#include "plot/shortest_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "io/exact_product.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
@@ -46,7 +46,7 @@ TEST(DecimalText, ShortestDecimalReadsBackToTheSameFloat) {
   };
   const std::vector<Case> cases = {
       {0.2f, "0.2"},
-      {exact_product(40, 0.005f), "0.19999999"},  // the run's time of step 40: not the float of 0.2
+      {step_time(40, 0.005f), "0.19999999"},  // the run's time of step 40: not the float of 0.2
       {0.005f, "0.005"},
       {20.01f, "20.01"},
       {1e-4f, "0.0001"},
@@ -86,7 +86,7 @@ TEST(DecimalText, StepTimesAsTheParameterFileGivesThem) {
       {5, 2e38f, "Inf"},              // past the float range, as ade1d prints it
   };
   for (const Case& c : cases) {
-    const float time = exact_product(c.steps, c.dt);
+    const float time = step_time(c.steps, c.dt);
     const std::string text = step_time_text(c.steps, c.dt, time);
     EXPECT_EQ(text, c.text) << c.steps << " " << c.dt;
     if (!std::isfinite(time)) continue;

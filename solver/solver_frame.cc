@@ -1,5 +1,6 @@
-#include "solver/profile_store.h"
+#include "solver/solver_frame.h"
 
+#include "problem/derived.h"
 #include "solver/characteristic_scheme.h"
 #include "solver/gcn_scheme.h"
 #include "solver/stencil.h"
@@ -10,7 +11,7 @@ namespace ade1d {
 namespace {
 // The frame needs an inlet and an outlet row inside the fixed storage; outside that a
 // call leaves the store alone rather than write past it.
-bool frame_fits(int32_t ir) { return ir >= 2 && ir <= MAX_GRID_POINTS; }
+bool frame_fits(int32_t ir) { return grid_size_fits(ir); }
 }  // namespace
 
 int32_t time_level(int32_t n) {
@@ -31,8 +32,8 @@ void init_profile(SolverState& s, const ProblemParameters& p) {
 void setup_scheme(SolverState& s, const ProblemParameters& p) {
   if (!frame_fits(p.ir)) return;
   const int32_t ir = p.ir;
-  s.courant_number = static_cast<float>((double{p.velocity} * double{p.dt}) / double{p.dx});
-  s.reaction_number = static_cast<float>(double{p.reaction_rate} * double{p.dt});
+  s.courant_number = courant_number(p.velocity, p.dt, p.dx);
+  s.reaction_number = reaction_number(p.reaction_rate, p.dt);
   const bool characteristic = p.method_code == 2;
   if (characteristic) {
     characteristic_old_weights(s, p);
