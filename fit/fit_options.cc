@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/channel_text.h"
+#include "problem/parameters.h"
 
 namespace ade1d {
 
@@ -51,8 +52,9 @@ constexpr OptionSpec OPTIONS[] = {
      .help = "an input parameter file of ade1d for the fitted values"},
     {.id = POINTS, .name = "points", .value = OptionValue::whole, .argument = "N",
      .help = "the grid points of RUN.in, 2 to 100 (default 51)",
-     .least = 2, .most = 100},
+     .least = 2, .most = MAX_GRID_POINTS},
 };
+static_assert(MAX_GRID_POINTS == 100, "--points' help names the grid limit");
 
 constexpr OperandHelp OPERANDS[] = {
     {"OBS.csv", "measured concentrations: columns t, c (at --x) or t, x,\n"
