@@ -43,7 +43,7 @@ void check_svg(const std::string& svg, std::size_t points) {
 
 void check_output(std::string_view text) {
   RunOutput out;
-  if (read_run_output(text, out).line != 0) return;
+  if (failed(read_run_output(text, out))) return;
   if (out.blocks.empty() || out.points.size() != out.blocks.front().values.size()) fail("blocks", "none or uneven");
   const Comparison c = compare_without_parameters(out);
   const RunCaption caption = run_caption(out, nullptr, c);
@@ -58,7 +58,7 @@ void check_output(std::string_view text) {
 void check_parameters(std::string_view text) {
   ProblemParameters p;
   bool restricted = false;
-  if (read_run_parameters(text, p, restricted).line != 0) return;
+  if (failed(read_run_parameters(text, p, restricted))) return;
   if (!grid_size_fits(p.ir) || !time_increment_valid(p.dt) || run_exceeds_step_cap(p.dt, p.time_max)) {
     fail("parameters", "a grid or a step the run would refuse");
   }

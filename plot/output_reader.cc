@@ -80,9 +80,9 @@ struct Cursor {
   int line_number() const { return has ? source.line_number : source.line_number + 1; }
 };
 
-ReadError fail(const Cursor& c, std::string message) { return {c.line_number(), std::move(message)}; }
+Diagnostic fail(const Cursor& c, std::string message) { return {{}, c.line_number(), std::move(message)}; }
 
-ReadError read_report(Cursor& c, RunOutput& out) {
+Diagnostic read_report(Cursor& c, RunOutput& out) {
   out.report_line = c.line_number();
   const int ir_line = out.report_line + REPORT_IR_LINE;
   for (int i = 0; i < REPORT_LINES; ++i) {
@@ -100,13 +100,13 @@ ReadError read_report(Cursor& c, RunOutput& out) {
     c.advance();
   }
   if (!grid_size_fits(out.ir)) {
-    return {ir_line, "the number of grid points is not 2 to " + std::to_string(MAX_GRID_POINTS)};
+    return {{}, ir_line, "the number of grid points is not 2 to " + std::to_string(MAX_GRID_POINTS)};
   }
   return {};
 }
 
 // The time record group: three empty records, the time record, one empty record.
-ReadError read_time_records(Cursor& c, ProfileBlock& block) {
+Diagnostic read_time_records(Cursor& c, ProfileBlock& block) {
   for (int i = 0; i < EMPTY_RECORDS_BEFORE_TIME; ++i, c.advance()) {
     if (c.done() || !c.peek().empty()) return fail(c, "expected the empty lines before a time record");
   }
@@ -137,7 +137,7 @@ ReadError read_time_records(Cursor& c, ProfileBlock& block) {
 
 // Value records of five 2X, G12.5 fields, the last of one to five; they end at the next
 // block's empty line or at the final message.
-ReadError read_values(Cursor& c, ProfileBlock& block) {
+Diagnostic read_values(Cursor& c, ProfileBlock& block) {
   while (!c.done() && !c.peek().empty() && c.peek() != FINAL_RECORD) {
     const std::string_view line = c.peek();
     const std::size_t count = line.size() / VALUE_WIDTH;
@@ -171,7 +171,7 @@ std::size_t printed_count(const RunOutput& out) {
 
 // Whether the error only shows that the data ends within a block: the data has ended, or
 // the error lies on its last line and that line has no line end (a record cut short).
-bool cut_short(Cursor& c, const ReadError& e) {
+bool cut_short(Cursor& c, const Diagnostic& e) {
   if (!c.source.error.empty()) return false;
   if (c.done()) return true;
   if (e.line != c.line_number() || c.line_end) return false;
@@ -180,17 +180,17 @@ bool cut_short(Cursor& c, const ReadError& e) {
 }
 
 // A block after the first holds as many values, and a step count above the last printed.
-ReadError check_sequence(const RunOutput& out, const ProfileBlock& block, int32_t last_step) {
+Diagnostic check_sequence(const RunOutput& out, const ProfileBlock& block, int32_t last_step) {
   if (out.blocks.empty()) return {};
   if (block.values.size() != out.blocks.front().values.size()) {
-    return {block.line, "this block holds " + std::to_string(block.values.size()) + " concentrations, the first " +
+    return {{}, block.line, "this block holds " + std::to_string(block.values.size()) + " concentrations, the first " +
                             std::to_string(out.blocks.front().values.size())};
   }
-  if (block.step_count != -1 && block.step_count <= last_step) return {block.line, "the step count does not increase"};
+  if (block.step_count != -1 && block.step_count <= last_step) return {{}, block.line, "the step count does not increase"};
   return {};
 }
 
-ReadError read_blocks(Cursor& c, RunOutput& out) {
+Diagnostic read_blocks(Cursor& c, RunOutput& out) {
   int32_t last_step = -1;  // the last step count printed
   for (;;) {
     if (c.done()) {
@@ -206,33 +206,33 @@ ReadError read_blocks(Cursor& c, RunOutput& out) {
     ProfileBlock block;
     const int start = c.line_number();
     bool timed = false;
-    ReadError e = read_time_records(c, block);
-    if (e.line == 0) {
+    Diagnostic e = read_time_records(c, block);
+    if (!failed(e)) {
       timed = true;
       e = read_values(c, block);
     }
     // Where the data ends, or its last line is cut short, a block counts when it holds
     // all its values; the records cut are the run's next ones.
-    const bool ends = e.line != 0 ? cut_short(c, e) : c.done();
+    const bool ends = failed(e) ? cut_short(c, e) : c.done();
     const bool whole = timed && block.values.size() == printed_count(out);
     if (ends && !whole) {
       out.complete = false;
       out.end_line = start;
       return {};
     }
-    if (!ends && e.line != 0) return e;
-    if (const ReadError order = check_sequence(out, block, last_step); order.line != 0) return order;
+    if (!ends && failed(e)) return e;
+    if (const Diagnostic order = check_sequence(out, block, last_step); failed(order)) return order;
     if (block.step_count != -1) last_step = block.step_count;
     out.blocks.push_back(std::move(block));
     if (ends) {
       out.complete = false;
-      out.end_line = e.line != 0 ? e.line : c.line_number();  // the record cut short, or the end
+      out.end_line = failed(e) ? e.line : c.line_number();  // the record cut short, or the end
       return {};
     }
   }
 }
 
-ReadError parse_output(Cursor& c, RunOutput& out) {
+Diagnostic parse_output(Cursor& c, RunOutput& out) {
   if (!c.done() && c.peek() == GCN_RECORD) {
     out.gcn_message = true;
     c.advance();
@@ -244,17 +244,17 @@ ReadError parse_output(Cursor& c, RunOutput& out) {
     }
     out.restricted = true;
   }
-  if (ReadError e = read_report(c, out); e.line != 0) return e;
-  if (ReadError e = read_blocks(c, out); e.line != 0) return e;
+  if (Diagnostic e = read_report(c, out); failed(e)) return e;
+  if (Diagnostic e = read_blocks(c, out); failed(e)) return e;
   if (out.blocks.empty()) {
-    return {out.complete ? c.line_number() - 1 : out.end_line,
-            out.complete ? "no profile block before \"Stopping for final time\""
-                         : "no complete profile block yet (the run stopped, or is still running)"};
+    return {{}, out.complete ? c.line_number() - 1 : out.end_line,
+                out.complete ? "no profile block before \"Stopping for final time\""
+                             : "no complete profile block yet (the run stopped, or is still running)"};
   }
   const auto count = static_cast<int32_t>(out.blocks.front().values.size());
   out.print_stride = stride_for_count(out.ir, count);
   if (out.print_stride == 0) {
-    return {out.blocks.front().line, std::to_string(count) + " concentrations cannot be a profile of " +
+    return {{}, out.blocks.front().line, std::to_string(count) + " concentrations cannot be a profile of " +
                                          std::to_string(out.ir) + " grid points"};
   }
   for (int32_t k = 0; k < count; ++k) out.points.push_back(1 + k * out.print_stride);
@@ -262,10 +262,10 @@ ReadError parse_output(Cursor& c, RunOutput& out) {
 }
 
 // A line too long for any record is the reader's own finding, on the line after the last taken.
-ReadError parse_source(LineSource& source, RunOutput& out) {
+Diagnostic parse_source(LineSource& source, RunOutput& out) {
   Cursor c(source);
-  ReadError e = parse_output(c, out);
-  if (source.too_long) e = {source.line_number + 1, source.error};
+  Diagnostic e = parse_output(c, out);
+  if (source.too_long) e = {{}, source.line_number + 1, source.error};
   return e;
 }
 
@@ -278,7 +278,7 @@ int32_t stride_for_count(int32_t ir, int32_t count) {
   return 0;
 }
 
-ReadError read_run_output(std::string_view text, RunOutput& out) {
+Diagnostic read_run_output(std::string_view text, RunOutput& out) {
   LineSource source = text_lines(text);
   return parse_source(source, out);
 }
@@ -289,14 +289,14 @@ bool read_run_output_file(const std::string& name, RunOutput& out, std::string& 
     message = source.error;
     return false;
   }
-  const ReadError e = parse_source(source, out);
+  const Diagnostic e = parse_source(source, out);
   close_input_pieces(source.file);
   if (!source.too_long && !source.error.empty()) {
     message = source.error;
     return false;
   }
-  if (e.line != 0) {
-    message = name + ", line " + std::to_string(e.line) + ": not an output file of ade1d: " + e.message;
+  if (failed(e)) {
+    message = format_diagnostic({name, e.line, "not an output file of ade1d: " + e.message});
     return false;
   }
   return true;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "plot/read_error.h"
+#include "cli/diagnostic.h"
 #include "problem/report_records.h"
 
 namespace ade1d {
@@ -42,7 +42,7 @@ struct RunOutput {
 constexpr std::size_t MAX_RUN_OUTPUT_SIZE = std::size_t{1} << 28;
 
 // Parses a whole output held in text; on an error out is left partly filled and must not be used.
-ReadError read_run_output(std::string_view text, RunOutput& out);
+Diagnostic read_run_output(std::string_view text, RunOutput& out);
 
 // The same for a file, read a piece at a time. False when it cannot be read or is not an
 // output of ade1d; message then says why: "run.out, line 7: not an output file of ade1d: ...".

@@ -29,8 +29,8 @@ TEST(OutputReader, ReadsTheExampleOutputs) {
   };
   for (const Case& c : cases) {
     RunOutput out;
-    const ReadError e = read_run_output(example_file(c.name + ".out"), out);
-    ASSERT_EQ(e.line, 0) << c.name << ": " << e.message;
+    const Diagnostic e = read_run_output(example_file(c.name + ".out"), out);
+    ASSERT_FALSE(failed(e)) << c.name << ": " << e.message;
     EXPECT_EQ(out.ir, c.ir) << c.name;
     EXPECT_EQ(out.print_stride, 1) << c.name;
     EXPECT_EQ(out.points.size(), static_cast<std::size_t>(c.ir)) << c.name;
@@ -51,8 +51,8 @@ TEST(OutputReader, ReadsTheMessagesAndRecoversTheRestrictedStride) {
   // A real run: a weighting parameter outside 0..1 and restricted printing on 100 points.
   const std::string params = "1\n0\n100\n0.01\n0.05\n0\n0.01\n1\n1\n1.5\n0.02\n0.02\ny\n";
   RunOutput out;
-  const ReadError e = read_run_output(ade1d_output(params), out);
-  ASSERT_EQ(e.line, 0) << e.message;
+  const Diagnostic e = read_run_output(ade1d_output(params), out);
+  ASSERT_FALSE(failed(e)) << e.message;
   EXPECT_TRUE(out.gcn_message);
   EXPECT_TRUE(out.restricted);
   EXPECT_EQ(out.report_line, 6);
@@ -111,7 +111,7 @@ TEST(OutputReader, RefusesDamagedFilesNamingTheLine) {
   };
   for (const Case& c : cases) {
     RunOutput out;
-    const ReadError e = read_run_output(c.text, out);
+    const Diagnostic e = read_run_output(c.text, out);
     EXPECT_EQ(e.line, c.line) << c.what << ": " << e.message;
     EXPECT_NE(e.message.find(c.message), std::string::npos) << c.what << ": " << e.message;
   }
@@ -154,12 +154,12 @@ TEST(OutputReader, AnOutputCutAnywhereIsReadUpToItsLastCompleteBlock) {
     std::size_t expected = 0;
     while (expected < ends.size() && ends[expected] <= cut) ++expected;
     RunOutput out;
-    const ReadError e = read_run_output(example.substr(0, cut), out);
+    const Diagnostic e = read_run_output(example.substr(0, cut), out);
     if (expected == 0) {
       EXPECT_NE(e.message.find("no complete profile block"), std::string::npos) << cut << ": " << e.message;
       continue;
     }
-    ASSERT_EQ(e.line, 0) << cut << ": " << e.message;
+    ASSERT_FALSE(failed(e)) << cut << ": " << e.message;
     EXPECT_EQ(out.complete, cut >= final_message + 25) << cut;  // the message whole, its line end aside
     ASSERT_EQ(out.blocks.size(), expected) << cut;
     EXPECT_TRUE(out.complete || out.end_line > out.blocks.back().line) << cut;

@@ -38,14 +38,14 @@ std::string shown(const FieldSpec& field, double value) {
   return std::isnan(value) ? std::string(" no number") : shown(rendered(field, static_cast<float>(value)));
 }
 
-ReadError check_report(const ProblemParameters& p, bool restricted, const RunOutput& out) {
+Diagnostic check_report(const ProblemParameters& p, bool restricted, const RunOutput& out) {
   const bool gcn_message = p.method_code == 1 && gcn_theta_outside_range(p.gcn_theta);
   if (gcn_message != out.gcn_message) {
-    return {1, gcn_message ? "the parameter file's weighting parameter would have written the GCN message"
+    return {{}, 1, gcn_message ? "the parameter file's weighting parameter would have written the GCN message"
                            : "the GCN message does not follow from the parameter file"};
   }
   if (restricted != out.restricted) {
-    return {out.report_line, restricted ? "the parameter file asks for restricted printing"
+    return {{}, out.report_line, restricted ? "the parameter file asks for restricted printing"
                                         : "the parameter file does not ask for restricted printing"};
   }
   for (int i = 0; i < REPORT_LINES; ++i) {
@@ -54,20 +54,20 @@ ReadError check_report(const ProblemParameters& p, bool restricted, const RunOut
     if (field == printed) continue;
     std::string label(REPORT[static_cast<std::size_t>(i)].label);
     while (!label.empty() && (label.back() == ' ' || label.back() == '=')) label.pop_back();
-    return {out.report_line + i, "the parameter file gives" + label + " =" + field + ", the output" + printed};
+    return {{}, out.report_line + i, "the parameter file gives" + label + " =" + field + ", the output" + printed};
   }
   return {};
 }
 
 // Step 1 from the parameter file, by the solver's own frame: the output's first block is
 // always the profile after step 1.
-ReadError check_first_block(const ProblemParameters& p, const RunOutput& out) {
+Diagnostic check_first_block(const ProblemParameters& p, const RunOutput& out) {
   if (out.blocks.empty() || !grid_size_fits(p.ir)) return {};
   const ProfileBlock& block = out.blocks.front();
   const int32_t step = 1;
   const std::string time = rendered(TIME_FIELD, step_time(step, p.dt));
   if (!same_field(TIME_FIELD, time, block.printed_time)) {
-    return {block.line, "the parameter file gives the first block's time" + shown(time) + ", the output" +
+    return {{}, block.line, "the parameter file gives the first block's time" + shown(time) + ", the output" +
                             shown(TIME_FIELD, block.printed_time)};
   }
   SolverState s;
@@ -80,7 +80,7 @@ ReadError check_first_block(const ProblemParameters& p, const RunOutput& out) {
     const int32_t point = out.points[k];
     const std::string value = rendered(VALUE_FIELD, level[static_cast<std::size_t>(point)]);
     if (same_field(VALUE_FIELD, value, block.values[k])) continue;
-    return {first_value_line + static_cast<int>(k) / VALUES_PER_RECORD,
+    return {{}, first_value_line + static_cast<int>(k) / VALUES_PER_RECORD,
             "the parameter file gives the concentration" + shown(value) + " at grid point " + std::to_string(point) +
                 " after step 1, the output" + shown(VALUE_FIELD, block.values[k])};
   }
@@ -89,8 +89,8 @@ ReadError check_first_block(const ProblemParameters& p, const RunOutput& out) {
 
 }  // namespace
 
-ReadError check_params_match(const ProblemParameters& p, bool restricted, const RunOutput& out) {
-  if (ReadError e = check_report(p, restricted, out); e.line) return e;
+Diagnostic check_params_match(const ProblemParameters& p, bool restricted, const RunOutput& out) {
+  if (Diagnostic e = check_report(p, restricted, out); failed(e)) return e;
   return check_first_block(p, out);
 }
 

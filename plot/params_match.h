@@ -2,7 +2,7 @@
 // against what the output shows. A file of another run is refused by the first difference.
 #pragma once
 #include "plot/output_reader.h"
-#include "plot/read_error.h"
+#include "cli/diagnostic.h"
 #include "problem/parameters.h"
 
 namespace ade1d {
@@ -16,6 +16,6 @@ namespace ade1d {
 //   line 2:  "the parameter file gives Initial Concentration =    .50, the output    .00"
 //   line 18: "the parameter file gives the concentration .51607 at grid point 2 after step 1,
 //             the output .49731"
-ReadError check_params_match(const ProblemParameters& p, bool restricted, const RunOutput& out);
+Diagnostic check_params_match(const ProblemParameters& p, bool restricted, const RunOutput& out);
 
 }  // namespace ade1d

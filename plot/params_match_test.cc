@@ -47,7 +47,7 @@ TEST(ParamsMatch, RefusesTheFileOfAnotherRunByItsFirstDifference) {
     ProblemParameters p;
     bool restricted = false;
     ASSERT_EQ(read_run_parameters(c.params, p, restricted).line, 0) << c.what;
-    const ReadError e = check_params_match(p, restricted, run.out);
+    const Diagnostic e = check_params_match(p, restricted, run.out);
     EXPECT_EQ(e.line, c.line) << c.what << ": " << e.message;
     EXPECT_NE(e.message.find(c.message), std::string::npos) << c.what << ": " << e.message;
   }
@@ -63,7 +63,7 @@ TEST(ParamsMatch, TheProgramRefusesItNamingBothFilesAndWritesNothing) {
   for (const std::string params : {"method2.in", "dt.in"}) {
     const RunResult run = run_plot(folder, {"run.out", "-o", "fig.svg", "--params", params});
     EXPECT_EQ(run.status, 2) << params;
-    EXPECT_NE(run.err.find("run.out, line 18: not the output of " + params + ": the parameter file gives"),
+    EXPECT_NE(run.err.find("run.out:18: not the output of " + params + ": the parameter file gives"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "") << params;

@@ -28,10 +28,10 @@ struct LineCursor {
 
 // One free-form read: lines are taken until one holds a value or a null value.
 template <typename T>
-ReadError read_value(LineCursor& c, T& variable, std::string_view name) {
+Diagnostic read_value(LineCursor& c, T& variable, std::string_view name) {
   std::string_view line;
   for (;;) {
-    if (!c.next(line)) return {c.line + 1, "the file ends before the " + std::string(name)};
+    if (!c.next(line)) return {{}, c.line + 1, "the file ends before the " + std::string(name)};
     const FreeValue v = [&] {
       if constexpr (std::is_same_v<T, float>) return parse_free_real(line);
       else return parse_free_integer(line);
@@ -40,7 +40,8 @@ ReadError read_value(LineCursor& c, T& variable, std::string_view name) {
       case FreeValue::Outcome::blank: continue;
       case FreeValue::Outcome::null: return {};
       case FreeValue::Outcome::error:
-        return {c.line, "the " + std::string(name) + " cannot be read: " + std::string(v.error)};
+        return {{}, c.line, "the " + std::string(name) + " cannot be read: " + quoted_text(v.text) + " " +
+                                    std::string(v.error)};
       case FreeValue::Outcome::value:
         if constexpr (std::is_same_v<T, float>) variable = v.real;
         else variable = v.integer;
@@ -62,7 +63,7 @@ std::string refusal(LineVerdict verdict) {
 
 }  // namespace
 
-ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool& restricted) {
+Diagnostic read_run_parameters(std::string_view text, ProblemParameters& p, bool& restricted) {
   LineCursor c{text};
   p = ProblemParameters{};
   restricted = false;
@@ -71,17 +72,17 @@ ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool&
     if (!line_present(line, p.method_code, false)) continue;
     if (line.kind == ValueKind::yes_no) {
       std::string_view answer;
-      if (!c.next(answer)) return {c.line + 1, "the file ends before the " + std::string(line.name)};
+      if (!c.next(answer)) return {{}, c.line + 1, "the file ends before the " + std::string(line.name)};
       restricted = parse_yes(answer);
       continue;
     }
     for (;;) {
-      const ReadError e = line.kind == ValueKind::real ? read_value(c, p.*line.real, line.name)
+      const Diagnostic e = line.kind == ValueKind::real ? read_value(c, p.*line.real, line.name)
                                                        : read_value(c, p.*line.integer, line.name);
-      if (e.line) return e;
+      if (failed(e)) return e;
       const LineVerdict verdict = take_line_value(line.id, p);
       if (verdict == LineVerdict::accepted) break;
-      if (verdict != LineVerdict::method_code_out_of_range) return {c.line, refusal(verdict)};
+      if (verdict != LineVerdict::method_code_out_of_range) return {{}, c.line, refusal(verdict)};
     }
   }
   settle_plot_increment(p, OUTPUT_FILE);

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "plot/read_error.h"
+#include "cli/diagnostic.h"
 #include "problem/parameters.h"
 
 namespace ade1d {
@@ -14,6 +14,6 @@ namespace ade1d {
 // disp_number, one_minus_theta, the method-2 velocity, plot_increment, print_stride,
 // peclet_number). The lines and their names are those of problem/parameter_file.h.
 // A value ade1d would not read, or a run it would refuse, is an error with its line.
-ReadError read_run_parameters(std::string_view text, ProblemParameters& p, bool& restricted);
+Diagnostic read_run_parameters(std::string_view text, ProblemParameters& p, bool& restricted);
 
 }  // namespace ade1d

@@ -27,8 +27,8 @@ TEST(ParamsReader, ReadsTheExamplesAsTheirRunsDid) {
   for (const Case& c : cases) {
     ProblemParameters p;
     bool restricted = true;
-    const ReadError e = read_run_parameters(example_file(c.name + ".in"), p, restricted);
-    ASSERT_EQ(e.line, 0) << c.name << ": " << e.message;
+    const Diagnostic e = read_run_parameters(example_file(c.name + ".in"), p, restricted);
+    ASSERT_FALSE(failed(e)) << c.name << ": " << e.message;
     EXPECT_EQ(p.method_code, c.method_code) << c.name;
     EXPECT_EQ(p.velocity, c.velocity) << c.name;
     EXPECT_EQ(p.gcn_theta, c.gcn_theta) << c.name;
@@ -36,7 +36,7 @@ TEST(ParamsReader, ReadsTheExamplesAsTheirRunsDid) {
     // Every derived quantity renders as the run's own report shows it.
     RunOutput out;
     ASSERT_EQ(read_run_output(example_file(c.name + ".out"), out).line, 0) << c.name;
-    const ReadError check = check_params_match(p, restricted, out);
+    const Diagnostic check = check_params_match(p, restricted, out);
     EXPECT_EQ(check.line, 0) << c.name << ": " << check.message;
   }
 }
@@ -48,8 +48,8 @@ TEST(ParamsReader, FollowsTheFreeFormReadingRules) {
       "\n  1.5 inlet\n,\n\n21\n1D-2\n0.5\n2*0.25\n0.01\n0\n3\n1\n0.8\n0.5\n0.1\n0.05\nYes\n";
   ProblemParameters p;
   bool restricted = false;
-  const ReadError e = read_run_parameters(text, p, restricted);
-  ASSERT_EQ(e.line, 0) << e.message;
+  const Diagnostic e = read_run_parameters(text, p, restricted);
+  ASSERT_FALSE(failed(e)) << e.message;
   EXPECT_EQ(p.c_inlet, 1.5f);
   EXPECT_EQ(p.c_initial, 0.0f);
   EXPECT_EQ(p.ir, 21);
@@ -94,7 +94,7 @@ TEST(ParamsReader, RefusesWhatTheRunCouldNotReadNamingTheLine) {
   for (const Case& c : cases) {
     ProblemParameters p;
     bool restricted = false;
-    const ReadError e = read_run_parameters(c.text, p, restricted);
+    const Diagnostic e = read_run_parameters(c.text, p, restricted);
     EXPECT_EQ(e.line, c.line) << c.what << ": " << e.message;
     EXPECT_NE(e.message.find(c.message), std::string::npos) << c.what << ": " << e.message;
   }
@@ -106,7 +106,7 @@ TEST(ParamsReader, TellsAParameterFileFromAnotherRun) {
   ProblemParameters p;
   bool restricted = false;
   ASSERT_EQ(read_run_parameters(example_file("decay.in"), p, restricted).line, 0);
-  const ReadError e = check_params_match(p, restricted, out);
+  const Diagnostic e = check_params_match(p, restricted, out);
   EXPECT_EQ(e.line, 2);
   EXPECT_NE(e.message.find("Initial Concentration =    .50, the output    .00"), std::string::npos) << e.message;
 

@@ -53,15 +53,13 @@ bool read_parameters(const PlotOptions& o, const RunOutput& out, ProblemParamete
   std::string text;
   if (!read_input_file(o.params_file, text, message)) return false;
   bool restricted = false;
-  ReadError e = read_run_parameters(text, p, restricted);
+  Diagnostic e = read_run_parameters(text, p, restricted);
   if (e.line) {
-    message =
-        o.params_file + ", line " + std::to_string(e.line) + ": not an input parameter file of ade1d: " + e.message;
+    message = format_diagnostic({o.params_file, e.line, "not an input parameter file of ade1d: " + e.message});
     return false;
   }
   if (e = check_params_match(p, restricted, out); e.line) {
-    message = o.output_file + ", line " + std::to_string(e.line) + ": not the output of " + o.params_file + ": " +
-              e.message;
+    message = format_diagnostic({o.output_file, e.line, "not the output of " + o.params_file + ": " + e.message});
     return false;
   }
   return true;
@@ -106,8 +104,8 @@ int run_plot_program(int argc, char** argv) {
   if (with_parameters && !read_parameters(o, out, p, message)) return refuse(message);
   const Comparison c = with_parameters ? compare_with_exact(out, p) : compare_without_parameters(out);
   if (!out.complete) {
-    std::fprintf(stderr, "%s: %s, line %d: %s\n", PROGRAM, o.output_file.c_str(), out.end_line,
-                 partial_output_warning(out, c).c_str());
+    const std::string warning = format_diagnostic({o.output_file, out.end_line, partial_output_warning(out, c)});
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, warning.c_str());
   }
 
   const RunCaption caption = run_caption(out, with_parameters ? &p : nullptr, c);

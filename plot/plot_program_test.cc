@@ -90,11 +90,13 @@ TEST(PlotProgram, RefusesInputWithStatusTwoAndWritesNothing) {
   };
   const std::vector<Case> cases = {
       {"a missing file", {"missing.out", "-o", "fig.svg"}, "missing.out: cannot be read"},
-      {"a damaged file", {"damaged.out", "-o", "fig.svg"}, "damaged.out, line 32: not an output file of ade1d"},
-      {"a parameter file instead", {"run.in", "-o", "fig.svg"}, "run.in, line 1: not an output file of ade1d"},
+      {"a damaged file", {"damaged.out", "-o", "fig.svg"}, "damaged.out:32: not an output file of ade1d"},
+      {"a parameter file instead", {"run.in", "-o", "fig.svg"}, "run.in:1: not an output file of ade1d"},
       {"another run's parameters", {"run.out", "-o", "fig.svg", "--params", "other.in"},
-       "run.out, line 2: not the output of other.in"},
-      {"an output file as parameters", {"run.out", "-o", "fig.svg", "--params", "run.out"}, "run.out, line 1: not an input"},
+       "run.out:2: not the output of other.in"},
+      {"an output file as parameters", {"run.out", "-o", "fig.svg", "--params", "run.out"},
+       "run.out:1: not an input parameter file of ade1d: the inlet concentration cannot be read: \"Inlet\" is not "
+       "a real number"},
       {"rows without parameters", {"run.out", "-o", "fig.svg", "--csv", "rows.csv"}, "--csv needs --params"},
       {"a distance off the column", {"run.out", "-o", "fig.svg", "--at", "1.5"}, "--at needs a distance"},
       {"an unknown option", {"run.out", "-o", "fig.svg", "--colour"}, "unknown option --colour"},
@@ -185,7 +187,7 @@ TEST(PlotProgram, AnOutputThatEndsEarlyIsDrawnUpToItsLastCompleteBlock) {
   write_file(folder + "/run.out", cut);
   const RunResult run = run_plot(folder, {"run.out", "--params", "run.in"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "ade1d-plot: run.out, line 69: the output ends without \"Stopping for final time\" (the run "
+  EXPECT_EQ(run.err, "ade1d-plot: run.out:69: the output ends without \"Stopping for final time\" (the run "
                      "stopped, or is still running): shown up to its last complete block, t = 1.5 (150 steps)\n");
   EXPECT_EQ(count_lines(run.out), 1 + 4 + 1 + 3);
   const std::string svg = read_file(folder + "/run.svg");

@@ -24,9 +24,9 @@ RunResult run_plot(const std::string& folder, const std::vector<std::string>& ar
 ReadRun read_run(const std::string& output, const std::string& params) {
   ReadRun r;
   bool restricted = false;
-  const ReadError out = read_run_output(output, r.out);
+  const Diagnostic out = read_run_output(output, r.out);
   EXPECT_EQ(out.line, 0) << out.message;
-  const ReadError in = read_run_parameters(params, r.p, restricted);
+  const Diagnostic in = read_run_parameters(params, r.p, restricted);
   EXPECT_EQ(in.line, 0) << in.message;
   return r;
 }
