@@ -11,6 +11,11 @@ Moments impulse_moments(double v, double D, double k, double x) {
 
 namespace {
 
+// The part of a step's rise left out at either end, and the variance of the middle of a
+// normal distribution that remains (1 - 2 z phi(z) / 0.9 at z = 1.6449 for 5 % a side).
+constexpr double RISE_TAIL = 0.05;
+constexpr double MIDDLE_VARIANCE = 0.62299;
+
 // The moments of weights at abscissae; the variance about the mean, formed after it.
 Moments weighted(const std::vector<double>& at, const std::vector<double>& weight) {
   Moments m;
@@ -25,6 +30,27 @@ Moments weighted(const std::vector<double>& at, const std::vector<double>& weigh
   for (std::size_t i = 0; i < at.size(); ++i) second += weight[i] * (at[i] - m.mean) * (at[i] - m.mean);
   m.variance = second / m.mass;
   return m;
+}
+
+// The closest curve that never falls (pool adjacent violators): the noise of a plateau,
+// whose increments of either sign would weigh in the variance by their distance from the
+// mean, pools into flat stretches, and the plateau's height is its mean, not its last value.
+std::vector<double> never_falling(const std::vector<double>& c) {
+  std::vector<double> level, count;
+  for (const double value : c) {
+    level.push_back(value);
+    count.push_back(1.0);
+    while (level.size() > 1 && level[level.size() - 2] > level.back()) {
+      const double n = count[count.size() - 2] + count.back();
+      level[level.size() - 2] = (level[level.size() - 2] * count[count.size() - 2] + level.back() * count.back()) / n;
+      count[count.size() - 2] = n;
+      level.pop_back();
+      count.pop_back();
+    }
+  }
+  std::vector<double> out;
+  for (std::size_t b = 0; b < level.size(); ++b) out.insert(out.end(), static_cast<std::size_t>(count[b]), level[b]);
+  return out;
 }
 
 }  // namespace
@@ -48,15 +74,25 @@ Moments curve_moments(const std::vector<double>& a, const std::vector<double>& c
 }
 
 Moments rise_moments(const std::vector<double>& a, const std::vector<double>& c, double c_before) {
+  const std::vector<double> rising = never_falling(c);
+  const double rise = rising.empty() ? 0.0 : rising.back() - c_before;
+  if (!(rise > 0.0)) return {rise, 0.0, 0.0};
+  // Only the middle of the rise counts: the noise before the front arrives and on the
+  // plateau would weigh by its squared distance from the mean.
+  const double low = c_before + RISE_TAIL * rise, high = c_before + (1.0 - RISE_TAIL) * rise;
+  const auto clipped = [&](double value) { return std::fmin(std::fmax(value, low), high); };
   std::vector<double> at, weight;
   double a0 = 0.0, c0 = c_before;
   for (std::size_t i = 0; i < a.size(); ++i) {
     at.push_back(0.5 * (a0 + a[i]));
-    weight.push_back(c[i] - c0);
+    weight.push_back(clipped(rising[i]) - clipped(c0));
     a0 = a[i];
-    c0 = c[i];
+    c0 = rising[i];
   }
-  return weighted(at, weight);
+  Moments m = weighted(at, weight);
+  m.mass = rise;
+  m.variance /= MIDDLE_VARIANCE;
+  return m;
 }
 
 TransportEstimate transport_from_moments(const Moments& impulse, double x, bool k_free, double k_given) {

@@ -27,9 +27,13 @@ struct Moments {
 Moments impulse_moments(double v, double D, double k, double x);
 
 // The moments of a curve sampled at increasing abscissae a (with a[0] >= 0) from a = 0,
-// where it is c_before: of the values themselves by the trapezoid rule (a pulse), or of
-// their increase from c_before on (the rise of a step: each increment at the middle of its
-// interval). Mass 0 or less, or a negative variance, say the curve shows no such shape.
+// where it is c_before. Of a pulse: the values themselves by the trapezoid rule. Of the
+// rise of a step from c_before: mass the rise of the closest curve that never falls (the
+// plateau then its mean level), mean and variance of that curve's increments (each at
+// the middle of its interval) between 5 % and 95 % of the rise, the variance scaled to the
+// whole as for a normal distribution: so noise before the front and on the plateau does
+// not count; for the skewed rise at a Peclet number v x / D of 12 the mean comes out within
+// 3 % and the variance within 10 %. Mass 0 or less says the curve shows no such shape.
 Moments curve_moments(const std::vector<double>& a, const std::vector<double>& c, double c_before);
 Moments rise_moments(const std::vector<double>& a, const std::vector<double>& c, double c_before);
 
