@@ -18,8 +18,10 @@ json parameter_entry(const FitReport& r, Parameter p) {
   const FitStatistics& st = *r.statistics;
   const auto at = std::find(f.fitted.begin(), f.fitted.end(), p);
   const bool fitted = at != f.fitted.end();
+  const bool at_bound = fitted && f.at_bound.size() == f.fitted.size() &&
+                        f.at_bound[static_cast<std::size_t>(at - f.fitted.begin())];
   json entry = {{"estimate", value_of(f.values, p)}, {"std_error", nullptr}, {"t_value", nullptr},
-                {"ci95", nullptr}, {"fitted", fitted}};
+                {"ci95", nullptr}, {"fitted", fitted}, {"at_bound", at_bound}};
   if (fitted && !st.std_error.empty()) {
     const std::size_t j = static_cast<std::size_t>(at - f.fitted.begin());
     entry["std_error"] = number_or_null(st.std_error[j]);

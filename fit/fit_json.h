@@ -1,6 +1,6 @@
 // The results of a fit as one JSON object, for scripts. Its shape:
 //   {"parameters": {"v": {"estimate": 2.44, "std_error": 0.0015, "t_value": 1660,
-//                         "ci95": [2.434, 2.441], "fitted": true},
+//                         "ci95": [2.434, 2.441], "fitted": true, "at_bound": false},
 //                   "D": {...}, "k": {...}, "inlet": {...}, "initial": {...},
 //                   "pulse": null},
 //    "correlation": {"names": ["v", "D"], "matrix": [[1, -0.3], [-0.3, 1]]},
@@ -9,7 +9,8 @@
 //    "model": {"length": 1000, "semi_infinite": false, "depths": [11]}}
 // A fixed parameter has "fitted": false and null errors; so has every parameter of a fit
 // that is not identifiable, whose correlation matrix is null too. "pulse" is null for a
-// step; "r2" is null when the concentrations are all equal.
+// step; "r2" is null when the concentrations are all equal. A parameter held at its bound
+// 0 has "at_bound": true and the one-sided interval [0, t(0.95) s.e.] as "ci95".
 #pragma once
 #include <string>
 

@@ -57,9 +57,10 @@ std::string parameter_rows(const FitReport& r) {
     } else {
       const std::size_t i = static_cast<std::size_t>(j);
       const std::string interval = printed("[%.6g, %.6g]", st.ci_low[i], st.ci_high[i]);
-      s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(),
+      const bool at_bound = i < f.at_bound.size() && f.at_bound[i];
+      s += printed("%-10s %12s %12s %10s   %-27s %s%s\n", name.c_str(), number(estimate).c_str(),
                    printed("%.4g", st.std_error[i]).c_str(), printed("%.4g", st.t_value[i]).c_str(),
-                   interval.c_str(), unit.c_str());
+                   interval.c_str(), unit.c_str(), at_bound ? "  at its bound 0 (one-sided interval)" : "");
     }
   }
   return s;
@@ -126,17 +127,7 @@ std::string positions_in_words(const Observations& o) {
   return s;
 }
 
-std::string fit_trouble(const FitOutcome& f, const FitStatistics& st) {
-  if (!st.identifiable) {
-    const std::string what =
-        st.dependent.size() == 1
-            ? std::string(parameter_name(st.dependent[0])) + " does not change the model at these observations"
-            : names_in_words(st.dependent) + " cannot be told apart by these data";
-    return "not identifiable: " + what + " (J^T J is singular); the values are the best found, without errors";
-  }
-  if (!f.converged) return "the fit did not converge; the values are the best found";
-  return "";
-}
+std::string fit_trouble(const FitOutcome&, const FitStatistics& st) { return st.failure; }
 
 std::string fit_report_text(const FitReport& r, bool table) {
   const Observations& o = *r.observations;

@@ -20,7 +20,7 @@ struct FitReport {
 // The whole report; with table, a row per observation: t, x, observed, fitted, residual.
 std::string fit_report_text(const FitReport& r, bool table);
 
-// One line on why the status is not 0: "" for a converged fit of identifiable parameters.
+// One line on why the status is not 0, as fit_verdict gave it: "" for a fit to trust.
 std::string fit_trouble(const FitOutcome& outcome, const FitStatistics& statistics);
 
 // "v, D and k": the names joined for a sentence.
