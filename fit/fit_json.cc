@@ -70,6 +70,10 @@ std::string fit_json_text(const FitReport& r) {
                        {"converged", f.converged},
                        {"stop_reason", f.stop_reason},
                        {"identifiable", st.identifiable},
+                       {"failure", st.failure},
+                       {"starts", {{"tried", f.global.starts}, {"reached", f.global.reached},
+                                   {"other_minimum_ratio", std::isnan(f.global.other_ratio) ? json(nullptr)
+                                                                                             : number_or_null(f.global.other_ratio)}}},
                        {"model", model}};
   return result.dump(2) + "\n";
 }

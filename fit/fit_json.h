@@ -6,6 +6,8 @@
 //    "correlation": {"names": ["v", "D"], "matrix": [[1, -0.3], [-0.3, 1]]},
 //    "n": 35, "ssq": 0.0017, "rmse": 0.007, "r2": 0.9998, "iterations": 9,
 //    "converged": true, "stop_reason": "...", "identifiable": true,
+//    "failure": "" (or why the fit is not to be trusted, as the report's last line),
+//    "starts": {"tried": 12, "reached": 9, "other_minimum_ratio": 1.10 (null: none)},
 //    "model": {"length": 1000, "semi_infinite": false, "depths": [11]}}
 // A fixed parameter has "fitted": false and null errors; so has every parameter of a fit
 // that is not identifiable, whose correlation matrix is null too. "pulse" is null for a

@@ -95,6 +95,17 @@ std::string ending_line(const FitOutcome& f) {
   return (f.converged ? "converged after " + steps : "not converged after " + steps) + ": " + f.stop_reason + "\n";
 }
 
+// "9 of 12 starts reached this minimum; the best other one has a residual sum of squares
+// 1.10 times larger".
+std::string starts_line(const StartsSummary& g) {
+  if (g.starts == 0) return "";
+  std::string s = std::to_string(g.reached) + " of " + std::to_string(g.starts) + " starts reached this minimum; ";
+  if (std::isnan(g.other_ratio)) return s + "no other minimum was found\n";
+  return s + "the best other one has a residual sum of squares " +
+         (std::isfinite(g.other_ratio) && g.other_ratio < 1e6 ? printed("%.3g", g.other_ratio) : std::string("far more than 1e6")) +
+         " times larger\n";
+}
+
 std::string observation_rows(const Observations& o, const FitOutcome& f) {
   std::string s = printed("\n%12s %12s %12s %12s %12s\n", "t", "x", "observed", "fitted", "residual");
   for (std::size_t i = 0; i < o.t.size(); ++i) {
@@ -143,6 +154,7 @@ std::string fit_report_text(const FitReport& r, bool table) {
                std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");
   if (r.start != nullptr) s += start_line(r);
   s += ending_line(f);
+  s += starts_line(f.global);
   const std::string trouble = fit_trouble(f, st);
   if (!trouble.empty()) s += trouble + "\n";
   if (table) s += observation_rows(o, f);

@@ -1,6 +1,7 @@
 // The fit: the fitted parameters by the trust-region Levenberg-Marquardt solver of the GNU
 // Scientific Library, from starting values, with the Jacobian of the model at the end.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ constexpr double OFFSET_TOLERANCE = 1e-6;
 constexpr double ROUNDING_RESIDUAL = 1e-11;
 // An iteration that has not converged after this many steps stops and says so.
 constexpr std::size_t MAX_ITERATIONS = 200;
+
+// What the global stage (global_fit.h) found: how many local fits from different starts
+// ended at the reported minimum, and the best other minimum, if any.
+struct StartsSummary {
+  std::size_t starts = 0;    // 0: the fit ran from one start alone
+  std::size_t reached = 0;   // of them, those that ended at the reported values
+  double other_ratio = NAN;  // the best other minimum's residual sum of squares over this one's; NaN: none
+};
 
 struct FitOutcome {
   bool produced = false;          // false: no values at all, error says why
@@ -42,6 +51,7 @@ struct FitOutcome {
   // at a bound).
   std::vector<double> jacobian;
   std::vector<double> parameter_scale;  // per fitted parameter, as parameter_scale gives it
+  StartsSummary global;
 };
 
 // Fits the setup's fitted parameters to the observations from start (model_defined, and
