@@ -1,5 +1,7 @@
 #include "fit/fit_report.h"
 
+#include "fit/global_fit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -95,11 +97,12 @@ std::string ending_line(const FitOutcome& f) {
   return (f.converged ? "converged after " + steps : "not converged after " + steps) + ": " + f.stop_reason + "\n";
 }
 
-// "9 of 12 starts reached this minimum; the best other one has a residual sum of squares
-// 1.10 times larger".
+// "9 of 12 starts reached this minimum within 6 iterations; the best other one has a
+// residual sum of squares 1.10 times larger".
 std::string starts_line(const StartsSummary& g) {
   if (g.starts == 0) return "";
-  std::string s = std::to_string(g.reached) + " of " + std::to_string(g.starts) + " starts reached this minimum; ";
+  std::string s = std::to_string(g.reached) + " of " + std::to_string(g.starts) + " starts reached this minimum within " +
+                  std::to_string(SHORT_ITERATIONS) + " iterations; ";
   if (std::isnan(g.other_ratio)) return s + "no other minimum was found\n";
   return s + "the best other one has a residual sum of squares " +
          (std::isfinite(g.other_ratio) && g.other_ratio < 1e6 ? printed("%.3g", g.other_ratio) : std::string("far more than 1e6")) +

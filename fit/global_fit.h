@@ -8,7 +8,7 @@ namespace ade1d {
 // The most iterations of each short fit, and the starts' spread: v and pulse are
 // multiplied by SPREAD_NARROW to the power -1, 0 or 1, D and k by SPREAD_WIDE, in the
 // fixed pattern of the source.
-constexpr std::size_t SHORT_ITERATIONS = 10;
+constexpr std::size_t SHORT_ITERATIONS = 6;
 constexpr double SPREAD_NARROW = 2.5;
 constexpr double SPREAD_WIDE = 5.0;
 

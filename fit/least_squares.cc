@@ -161,12 +161,12 @@ Removable removable_part(const gsl_matrix* J, const gsl_vector* residual) {
 // without noise, what is left to remove below the rounding of the model. "" when not met.
 std::string gradient_test(const Removable& r, std::size_t n, std::size_t p) {
   if (!std::isfinite(r.removable) || r.rank == 0) return "";
-  if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) {
-    return "what a step could still remove from the residuals is below the rounding of the model";
-  }
   const double offset2 = (r.removable / static_cast<double>(p)) / (r.remaining / static_cast<double>(n - p));
   if (offset2 <= OFFSET_TOLERANCE * OFFSET_TOLERANCE) {
     return "the values are within 1e-6 standard errors of the least-squares values";
+  }
+  if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) {
+    return "what a step could still remove from the residuals is below the rounding of the model";
   }
   return "";
 }
@@ -298,7 +298,7 @@ double parameter_scale(const Observations& o, const ModelParameters& values, Par
 }
 
 FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
-                            std::size_t max_iterations) {
+                            std::size_t max_iterations, bool with_jacobian) {
   FitOutcome out;
   out.model = s.model;
   out.fitted = fitted_parameters(s);
@@ -369,8 +369,10 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   out.model_c.resize(n);
   const PreparedModel fitted = prepare_model(s.model, out.values);
   for (std::size_t i = 0; i < n; ++i) out.model_c[i] = prepared_model_concentration(fitted, o.x[i], o.t[i]);
-  out.jacobian = model_jacobian(o, s, out.values);
   for (const Parameter f : out.fitted) out.parameter_scale.push_back(parameter_scale(o, out.values, f, out.residual_scale));
+  out.sweeps += 1;
+  if (!with_jacobian) return out;
+  out.jacobian = model_jacobian(o, s, out.values);
   out.sweeps += 1 + 2 * out.fitted.size();
   return out;
 }

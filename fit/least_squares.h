@@ -61,8 +61,10 @@ struct FitOutcome {
 // others converge and released if the sum of squares then falls as it rises again. D and
 // pulse are fitted as their logarithms, the inlet and initial values as they are. Every
 // finite-difference step is a fixed part of the parameter's scale.
+// Without with_jacobian the outcome's jacobian is left empty (a short fit of the global
+// stage needs none).
 FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
-                            std::size_t max_iterations = MAX_ITERATIONS);
+                            std::size_t max_iterations = MAX_ITERATIONS, bool with_jacobian = true);
 
 // The scale of a parameter near values, for steps and for judging its effect: |value| for
 // D and pulse; for v and k |value| but at least x_max / t_max * 1e-3 and 1 / t_max (so
