@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "fit/global_fit.h"
+
 namespace ade1d {
 
 namespace {
