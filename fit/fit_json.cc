@@ -47,6 +47,14 @@ json correlation_entry(const FitOutcome& f, const FitStatistics& st) {
   return {{"names", names}, {"matrix", matrix}};
 }
 
+json runs_entry(const FitStatistics& st) {
+  json runs = json::array();
+  for (const ResidualRuns& r : st.runs) {
+    runs.push_back({{r.profile ? "t" : "x", r.at}, {"n", r.n}, {"sign_changes", r.sign_changes}, {"p", r.p}});
+  }
+  return runs;
+}
+
 }  // namespace
 
 std::string fit_json_text(const FitReport& r) {
@@ -71,6 +79,7 @@ std::string fit_json_text(const FitReport& r) {
                        {"stop_reason", f.stop_reason},
                        {"identifiable", st.identifiable},
                        {"failure", st.failure},
+                       {"runs", runs_entry(st)},
                        {"starts", {{"tried", f.global.starts}, {"reached", f.global.reached},
                                    {"other_minimum_ratio", std::isnan(f.global.other_ratio) ? json(nullptr)
                                                                                              : number_or_null(f.global.other_ratio)}}},

@@ -7,6 +7,8 @@
 //    "n": 35, "ssq": 0.0017, "rmse": 0.007, "r2": 0.9998, "iterations": 9,
 //    "converged": true, "stop_reason": "...", "identifiable": true,
 //    "failure": "" (or why the fit is not to be trusted, as the report's last line),
+//    "runs": [{"x": 11, "n": 35, "sign_changes": 4, "p": 0.0002}] (per curve; "t" for
+//             a profile; the runs test of the residuals' signs, residual_runs.h),
 //    "starts": {"tried": 12, "reached": 9, "other_minimum_ratio": 1.10 (null: none)},
 //    "model": {"length": 1000, "semi_infinite": false, "depths": [11]}}
 // A fixed parameter has "fitted": false and null errors; so has every parameter of a fit

@@ -111,6 +111,20 @@ std::string starts_line(const StartsSummary& g) {
          " times larger\n";
 }
 
+// "warning: the residuals at x = 11 change sign 4 times in 35 observations (p < 0.001):
+// the model misses the curve's shape", for each curve the runs test flags.
+std::string misfit_lines(const FitStatistics& st) {
+  std::string s;
+  for (const ResidualRuns& r : st.runs) {
+    if (!(r.p < MISFIT_P)) continue;
+    s += printed("warning: the residuals at %s = %s change sign %zu %s in %zu observations (p < %g): the model misses "
+                 "the curve's shape\n",
+                 r.profile ? "t" : "x", number(r.at).c_str(), r.sign_changes, r.sign_changes == 1 ? "time" : "times", r.n,
+                 MISFIT_P);
+  }
+  return s;
+}
+
 std::string observation_rows(const Observations& o, const FitOutcome& f) {
   std::string s = printed("\n%12s %12s %12s %12s %12s\n", "t", "x", "observed", "fitted", "residual");
   for (std::size_t i = 0; i < o.t.size(); ++i) {
@@ -157,6 +171,7 @@ std::string fit_report_text(const FitReport& r, bool table) {
   s += correlation_rows(f, st);
   s += printed("\nn = %zu, residual sum of squares = %.6g, RMSE = %.6g, R^2 = %s\n", st.n, st.ssq, st.rmse,
                std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");
+  s += misfit_lines(st);
   if (r.start != nullptr) s += start_line(r);
   s += ending_line(f);
   s += starts_line(f.global);

@@ -1,6 +1,7 @@
 // The report of a fit on standard output, a table to read at a glance: each parameter
 // with its estimate, standard error, t-value, 95 % confidence interval and unit; the
-// correlations; the sums; how the iteration ended; optionally every observation.
+// correlations; the sums; a warning for each curve whose residuals keep one sign in long
+// runs; how the iteration ended; optionally every observation.
 #pragma once
 #include <string>
 

@@ -173,6 +173,9 @@ FitStatistics fit_statistics(const Observations& o, const FitOutcome& fit) {
   s.t_quantile = gsl_cdf_tdist_Pinv(0.975, static_cast<double>(s.degrees_of_freedom));
   const double ssq = add_sums(o, fit, s);
   add_parameter_statistics(o, fit, ssq, s);
+  std::vector<double> residuals(n);
+  for (std::size_t i = 0; i < n; ++i) residuals[i] = o.c[i] - fit.model_c[i];
+  s.runs = residual_runs(o, residuals);
   s.failure = fit_verdict(o, fit, s);
   return s;
 }
