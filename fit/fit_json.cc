@@ -21,12 +21,13 @@ json parameter_entry(const FitReport& r, Parameter p) {
   const bool at_bound = fitted && f.at_bound.size() == f.fitted.size() &&
                         f.at_bound[static_cast<std::size_t>(at - f.fitted.begin())];
   json entry = {{"estimate", value_of(f.values, p)}, {"std_error", nullptr}, {"t_value", nullptr},
-                {"ci95", nullptr}, {"fitted", fitted}, {"at_bound", at_bound}};
+                {"ci95", nullptr}, {"ci95_profile", nullptr}, {"fitted", fitted}, {"at_bound", at_bound}};
   if (fitted && !st.std_error.empty()) {
     const std::size_t j = static_cast<std::size_t>(at - f.fitted.begin());
     entry["std_error"] = number_or_null(st.std_error[j]);
     entry["t_value"] = number_or_null(st.t_value[j]);
     entry["ci95"] = {number_or_null(st.ci_low[j]), number_or_null(st.ci_high[j])};
+    if (j < st.profile.size()) entry["ci95_profile"] = {number_or_null(st.profile[j].low), number_or_null(st.profile[j].high)};
   }
   return entry;
 }

@@ -1,6 +1,7 @@
 // The results of a fit as one JSON object, for scripts. Its shape:
 //   {"parameters": {"v": {"estimate": 2.44, "std_error": 0.0015, "t_value": 1660,
-//                         "ci95": [2.434, 2.441], "fitted": true, "at_bound": false},
+//                         "ci95": [2.434, 2.441], "ci95_profile": [2.434, 2.441],
+//                         "fitted": true, "at_bound": false},
 //                   "D": {...}, "k": {...}, "inlet": {...}, "initial": {...},
 //                   "pulse": null},
 //    "correlation": {"names": ["v", "D"], "matrix": [[1, -0.3], [-0.3, 1]]},
@@ -15,6 +16,8 @@
 // that is not identifiable, whose correlation matrix is null too. "pulse" is null for a
 // step; "r2" is null when the concentrations are all equal. A parameter held at its bound
 // 0 has "at_bound": true and the one-sided interval [0, t(0.95) s.e.] as "ci95".
+// "ci95_profile" is the profile-likelihood interval (an end not found null), null for a
+// fit that failed.
 #pragma once
 #include <string>
 

@@ -70,6 +70,33 @@ std::string parameter_rows(const FitReport& r) {
   return s;
 }
 
+// The profile-likelihood intervals, and which interval to believe where they and the Wald
+// ones part.
+std::string profile_rows(const FitOutcome& f, const FitStatistics& st) {
+  if (st.profile.size() != f.fitted.size()) return "";
+  std::string s = "\nprofile-likelihood 95% confidence intervals\n";
+  std::string notes;
+  for (std::size_t j = 0; j < f.fitted.size(); ++j) {
+    const ProfileInterval& pi = st.profile[j];
+    const std::string name(parameter_name(f.fitted[j]));
+    const auto end = [](double v) { return std::isfinite(v) ? printed("%.6g", v) : std::string("not found"); };
+    s += printed("%-10s [%s, %s]\n", name.c_str(), end(pi.low).c_str(), end(pi.high).c_str());
+    const double width = pi.high - pi.low;
+    const double estimate = value_of(f.values, f.fitted[j]);
+    const bool at_bound = j < f.at_bound.size() && f.at_bound[j];
+    const bool crosses = !at_bound && (f.fitted[j] == Parameter::v || f.fitted[j] == Parameter::k) &&
+                         estimate - st.t_quantile * st.std_error[j] < 0.0;
+    const bool differ = !(std::fabs(st.ci_low[j] - pi.low) <= INTERVALS_DIFFER * width &&
+                          std::fabs(st.ci_high[j] - pi.high) <= INTERVALS_DIFFER * width);
+    if (crosses || differ) {
+      notes += "note: for " + name + " believe the profile interval: " +
+               (crosses ? "the Wald interval reaches below the bound 0" : "the Wald interval differs by more than a tenth of its width") +
+               "\n";
+    }
+  }
+  return s + notes;
+}
+
 std::string correlation_rows(const FitOutcome& f, const FitStatistics& st) {
   const std::size_t p = f.fitted.size();
   if (st.correlation.empty() || p < 2) return "";
@@ -168,6 +195,7 @@ std::string fit_report_text(const FitReport& r, bool table) {
   s += model_line(*r.setup);
   s += "units: L and T those of the data's x and t, C that of its concentrations\n\n";
   s += parameter_rows(r);
+  s += profile_rows(f, st);
   s += correlation_rows(f, st);
   s += printed("\nn = %zu, residual sum of squares = %.6g, RMSE = %.6g, R^2 = %s\n", st.n, st.ssq, st.rmse,
                std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");

@@ -177,6 +177,7 @@ FitStatistics fit_statistics(const Observations& o, const FitOutcome& fit) {
   for (std::size_t i = 0; i < n; ++i) residuals[i] = o.c[i] - fit.model_c[i];
   s.runs = residual_runs(o, residuals);
   s.failure = fit_verdict(o, fit, s);
+  if (s.failure.empty()) s.profile = profile_intervals(o, fit, s.std_error, s.t_quantile);
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fit/least_squares.h"
+#include "fit/profile_intervals.h"
 #include "fit/residual_runs.h"
 
 namespace ade1d {
@@ -42,6 +43,8 @@ struct FitStatistics {
   std::vector<double> ci_low;
   std::vector<double> ci_high;
   std::vector<double> correlation;  // p x p, row-major; empty when not identifiable
+  // Per fitted parameter, for a fit to trust only (failure ""); else empty.
+  std::vector<ProfileInterval> profile;
   std::vector<ResidualRuns> runs;   // the runs test of the residuals' signs, per curve
   // Why the fit cannot be trusted, with what to try: "" for a good fit (fit_verdict.h).
   std::string failure;

@@ -177,6 +177,29 @@ struct WorkspaceFree {
 
 enum class Stop { converged, bound_reached, failed, limit };
 
+// A bounded parameter within this part of its scale of 0 counts as at the bound when the
+// gradient pushes it below.
+constexpr double NEAR_BOUND = 1e-2;
+
+// The bounded parameter nearest its bound among those within NEAR_BOUND of it whose
+// gradient of the sum of squares is positive (so that lowering it lowers the sum).
+bool pushed_to_bound(const Problem& q, const gsl_multifit_nlinear_workspace* w, std::size_t& crossed) {
+  const std::size_t n = q.o->t.size();
+  double nearest = INFINITY;
+  for (std::size_t j = 0; j < q.free.size(); ++j) {
+    const double u = gsl_vector_get(w->x, j);
+    if (coordinate_of(q.free[j]) != Coordinate::bounded || !(std::fabs(u) <= NEAR_BOUND)) continue;
+    double gradient = 0.0;
+    for (std::size_t i = 0; i < n; ++i) gradient += gsl_matrix_get(w->J, i, j) * gsl_vector_get(w->f, i);
+    if (u < 0.0) gradient = -gradient;  // the mirror: d|u| = -du there
+    if (gradient > 0.0 && std::fabs(u) < nearest) {
+      nearest = std::fabs(u);
+      crossed = j;
+    }
+  }
+  return std::isfinite(nearest);
+}
+
 // Runs the iteration on w until it converges, fails, reaches max_iterations in all or
 // moves a bounded parameter across 0 (whose index is then `crossed`).
 Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t max_iterations, FitOutcome& out,
@@ -186,7 +209,9 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
     const int status = gsl_multifit_nlinear_iterate(w);
     if (status == GSL_ENOPROG) {
       // Every step the trust region allowed, down to a tiny one, made the residuals larger:
-      // a minimum only if the gradient says so too.
+      // a minimum only if the gradient says so too; or a bounded parameter near its bound
+      // that the gradient pushes below it, where the mirror turns every step back.
+      if (pushed_to_bound(q, w, crossed)) return Stop::bound_reached;
       const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
       out.stop_reason = test.empty() ? "no smaller residuals could be found near the values, yet the gradient is not 0 there"
                                      : test;
@@ -324,6 +349,10 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   for (const Parameter f : out.fitted) scales.push_back(parameter_scale(o, start, f, q.residual_scale));
   std::vector<int> releases(p, 0);
   ModelParameters values = start;
+  // A bounded parameter that starts at 0 starts on its bound, to be let go if it must.
+  for (std::size_t j = 0; j < p; ++j) {
+    if (coordinate_of(out.fitted[j]) == Coordinate::bounded && value_of(start, out.fitted[j]) <= 0.0) out.at_bound[j] = true;
+  }
   Stop stop = Stop::converged;
   for (;;) {
     q.free.clear();

@@ -10,6 +10,7 @@
 
 #include "fit/fit_statistics.h"
 #include "fit/fit_testing.h"
+#include "fit/global_fit.h"
 #include "fit/start_values.h"
 
 namespace ade1d {
@@ -72,8 +73,9 @@ TEST(LeastSquares, ProducesNoValuesWithoutAModelOrEnoughData) {
   EXPECT_TRUE(fit_observations(more, s, s.values).produced);
 }
 
-// A true k of 0 with noise: about half the fits want k below 0. They end at the bound in
-// a few iterations (no creeping towards it), say so, and give the one-sided interval
+// A true k of 0 with noise, fitted as the program fits it: about half the fits want k below
+// 0. They end at the bound in a few iterations (no creeping towards it), say so, and give
+// the one-sided interval
 // [0, t(0.95) s.e.] with the standard error of (J^T J)^-1 s^2 from a Jacobian formed
 // here by one-sided differences at k = 0.
 TEST(LeastSquares, AParameterWhoseBestValueIsBelowZeroEndsAtItsBound) {
@@ -84,9 +86,9 @@ TEST(LeastSquares, AParameterWhoseBestValueIsBelowZeroEndsAtItsBound) {
     const Observations o = model_observations(column, truth, even_times(30, 2.0), {0.5, 1.0}, 0.01, seed);
     FitSetup s = setup_fitting(column, truth, {Parameter::v, Parameter::D, Parameter::k});
     s.given = {};
-    const FitOutcome f = fit_observations(o, s, starting_values(o, s));
+    const FitOutcome f = global_fit(o, s, starting_values(o, s));
     ASSERT_TRUE(f.converged) << seed << ": " << f.stop_reason;
-    EXPECT_LE(f.iterations, 12u) << seed;
+    EXPECT_LE(f.iterations, 15u) << seed;
     const FitStatistics st = fit_statistics(o, f);
     ASSERT_EQ(st.failure, "") << seed;
     if (!f.at_bound[2]) {
@@ -118,6 +120,9 @@ TEST(LeastSquares, AParameterWhoseBestValueIsBelowZeroEndsAtItsBound) {
     gsl_matrix_free(jtj);
     EXPECT_NEAR(st.std_error[2] / se, 1.0, 1e-3) << seed;
     EXPECT_EQ(st.ci_low[2], 0.0);
+    ASSERT_EQ(st.profile.size(), 3u);
+    EXPECT_EQ(st.profile[2].low, 0.0);
+    EXPECT_GT(st.profile[2].high, 0.0);
     EXPECT_NEAR(st.ci_high[2], gsl_cdf_tdist_Pinv(0.95, static_cast<double>(n - 3)) * st.std_error[2], 1e-15);
   }
   EXPECT_GE(at_bound, 10);
