@@ -2,7 +2,8 @@
 // from 50 observations of one breakthrough curve, three from 200 at three depths; and one
 // evaluation of the model at every observation, to show how much of a fit is the exact
 // solution (the counter sweeps times the sweep's time over the fit's time). And the fit as
-// the program makes it, with its global stage: three parameters from 120 observations.
+// the program makes it, with its global stage: three parameters from 120 observations,
+// and its statistics with the profile-likelihood intervals.
 #include <benchmark/benchmark.h>
 
 #include <gsl/gsl_randist.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "fit/fit_statistics.h"
 #include "fit/global_fit.h"
 #include "fit/least_squares.h"
 #include "fit/start_values.h"
@@ -99,6 +101,17 @@ const Experiment& three_of_one_hundred_twenty(bool semi_infinite) {
   return semi_infinite ? semi : finite;
 }
 
+// The statistics of that fit, whose profile-likelihood intervals refit the others with
+// each parameter held.
+void statistics(benchmark::State& state, const Experiment& e) {
+  const FitOutcome f = global_fit(e.observations, e.setup, starting_values(e.observations, e.setup));
+  for (auto _ : state) {
+    const FitStatistics st = fit_statistics(e.observations, f);
+    if (st.profile.size() != 3) state.SkipWithError("no profile intervals");
+    benchmark::DoNotOptimize(st.profile);
+  }
+}
+
 // The model at every observation once, as the fit evaluates it.
 void sweep(benchmark::State& state, const Experiment& e) {
   const Observations& o = e.observations;
@@ -114,6 +127,9 @@ void BM_SweepTwoOfFifty(benchmark::State& state) { sweep(state, two_of_fifty(sta
 void BM_FitThreeOfTwoHundred(benchmark::State& state) { fit(state, three_of_two_hundred(state.range(0) != 0)); }
 void BM_SweepThreeOfTwoHundred(benchmark::State& state) { sweep(state, three_of_two_hundred(state.range(0) != 0)); }
 void BM_GlobalThreeOf120(benchmark::State& state) { global(state, three_of_one_hundred_twenty(state.range(0) != 0)); }
+void BM_StatisticsThreeOf120(benchmark::State& state) {
+  statistics(state, three_of_one_hundred_twenty(state.range(0) != 0));
+}
 
 // Argument 0: the column with its outlet; 1: the semi-infinite column.
 BENCHMARK(BM_FitTwoOfFifty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -121,5 +137,6 @@ BENCHMARK(BM_SweepTwoOfFifty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitThreeOfTwoHundred)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepThreeOfTwoHundred)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlobalThreeOf120)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsThreeOf120)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

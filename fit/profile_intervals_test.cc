@@ -72,6 +72,30 @@ TEST(ProfileIntervals, AreWhereABruteForceProfileReachesTheLevel) {
   }
 }
 
+// Near the bound: a true k of 0.004, about one and a half standard errors above 0, where
+// the Wald interval is cut at 0 and the estimate is often held there. 400 fits: if the
+// profile intervals hold the truth 95 % of the time, the count of hits is binomial with
+// a standard deviation of 4.4, so 364..396 (3.5 of them either side of 380, missed by chance
+// once in 2000 runs); intervals that missed the truth twice as often (90 %) would land
+// near 360.
+TEST(ProfileIntervals, HoldTheTrueValueNineteenTimesInTwentyNearTheBound) {
+  const ColumnModel column{1.0, true, false};
+  const ModelParameters truth = model_values(1.0, 0.02, 0.004);
+  int hits = 0, fits = 0;
+  for (unsigned long seed = 1; seed <= 400; ++seed) {
+    const Observations o = model_observations(column, truth, even_times(20, 2.0), {0.5, 1.0}, 0.01, seed);
+    FitSetup s = setup_fitting(column, truth, {Parameter::v, Parameter::D, Parameter::k});
+    s.given = {};
+    const FitOutcome f = fit_observations(o, s, starting_values(o, s));
+    const FitStatistics st = fit_statistics(o, f);
+    ASSERT_EQ(st.failure, "") << seed;
+    ++fits;
+    hits += st.profile[2].low <= truth.k && truth.k <= st.profile[2].high;
+  }
+  EXPECT_GE(hits, 364) << hits << " of " << fits;
+  EXPECT_LE(hits, 396) << hits << " of " << fits;
+}
+
 }  // namespace
 
 }  // namespace ade1d
