@@ -81,6 +81,12 @@ std::string above_inlet(const Observations& o, const FitOutcome& fit) {
   if (!fitted(fit, Parameter::initial)) bound = std::max(bound, fit.values.initial);
   double top = -INFINITY;
   for (const double c : o.c) top = std::max(top, c);
+  double largest = 0.0;
+  for (const double c : o.c) largest = std::max(largest, std::fabs(c));
+  if (largest > 0.0 && largest < BELOW_INLET * std::fabs(fit.values.inlet) && !fitted(fit, Parameter::initial)) {
+    return "the data stay below " + short_number(BELOW_INLET) + " of the inlet value " + short_number(fit.values.inlet) +
+           ", as if in other units: give --inlet, or fit inlet";
+  }
   if (!(top > bound + ABOVE_INLET * std::fabs(bound)) || (bound == 0.0 && fitted(fit, Parameter::initial))) return "";
   return "the data reach " + short_number(top) + ", above the inlet value " + short_number(fit.values.inlet) +
          " by more than 10 %: give --inlet, or fit inlet";

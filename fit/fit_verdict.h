@@ -12,6 +12,9 @@ constexpr double FLAT_MODEL = 0.01;
 // Data above the fixed inlet (and initial) value by more than this part of it cannot
 // come from the model, whose values lie between them.
 constexpr double ABOVE_INLET = 0.10;
+// Data whose magnitudes all stay below this part of the fixed inlet value are in other
+// units than it.
+constexpr double BELOW_INLET = 1e-6;
 
 // What the data show that the options deny, with what to give instead; "" when nothing:
 //   a step with the inlet above the initial value, a curve that falls by more than half
@@ -22,7 +25,9 @@ constexpr double ABOVE_INLET = 0.10;
 //     give --pulse T, or fit pulse";
 //   the inlet value fixed (the initial too, or below it): data above both by more than
 //     ABOVE_INLET: "the data reach 250, above the inlet value 1 by more than 10 %: give
-//     --inlet, or fit inlet".
+//     --inlet, or fit inlet"; or data, not all 0, below BELOW_INLET of it in magnitude: "the
+//     data stay below 1e-06 of the inlet value 1, as if in other units: give --inlet, or
+//     fit inlet".
 std::string contradicted_options(const Observations& o, const FitOutcome& fit);
 
 // "" for a fit to report with status 0: converged, R^2 > 0, a model that is not flat

@@ -67,16 +67,18 @@ TEST(FitVerdict, RefusesWhatTheDataContradictAndSaysWhatToGive) {
        fitting(column, {P::v, P::D}),
        "the fit failed: the data reach 250, above the inlet value 1 by more than 10 %: give --inlet, or fit inlet"},
       {"1e-300 with the inlet at 1", curve(column, truth, 0.0, [](double c) { return 1e-300 * c; }),
-       fitting(column, {P::v, P::D}), "the fit failed: the model explains the data no better than their mean (R^2 = -inf)"},
+       fitting(column, {P::v, P::D}),
+       "the fit failed: the data stay below 1e-06 of the inlet value 1, as if in other units: give --inlet, or fit "
+       "inlet"},
       {"a pulse fitted to zeros", curve(column, truth, 0.0, [](double) { return 0.0; }),
        fitting(pulse_column, {P::v, P::D, P::pulse}), "the fit failed: the data do not vary, so there is nothing to fit"},
       {"1e200 with its inlet: the sums overflow", curve(column, truth, 0.01, [](double c) { return 1e200 * c; }),
        fitting(column, {P::v, P::D, P::inlet}),
        "the fit failed: some figures of the fit are beyond the range of a double; rescale the data"},
       {"k before the front arrives: its column underflows", curve(column, truth, 0.01, same),
-       fitting(column, {P::k}, model_values(0.01, 0.0001)), "the fit failed: "},
+       fitting(column, {P::k}, model_values(0.01, 0.0001)), "the fit failed: the iteration did not converge"},
       {"v t beyond a double", curve(column, truth, 0.0, same), fitting(column, {P::D}, model_values(1e300, 1.0)),
-       "the fit failed: the"},
+       "the fit failed: the iteration did not converge"},
   };
   for (const Case& c : cases) {
     const Fitted f = fit_as_a_new_user(c.o, c.s);
