@@ -276,7 +276,8 @@ double largest_magnitude(const std::vector<double>& c) {
 // bound by a step of its scale; whether that slope lowers the sum of squares by more than
 // the gradient test allows (the parameter then leaves its bound), and the value a
 // Newton step along it reaches.
-bool leaves_bound(Problem& q, const ModelParameters& values, Parameter p, double scale, double& release_value) {
+bool leaves_bound(const Problem& q, const ModelParameters& values, Parameter p, double scale, std::size_t fitted,
+                  double& release_value) {
   const std::size_t n = q.o->t.size();
   std::vector<double> r(n), up(n);
   residuals(q, values, r.data());
@@ -293,7 +294,7 @@ bool leaves_bound(Problem& q, const ModelParameters& values, Parameter p, double
   }
   if (!(jr < 0.0 && jj > 0.0)) return false;
   const Removable along{jr * jr / jj, rr - jr * jr / jj, 1};
-  if (!gradient_test(along, n, std::max<std::size_t>(q.free.size() + 1, 1)).empty()) return false;
+  if (!gradient_test(along, n, fitted).empty()) return false;
   release_value = -jr / jj;
   return true;
 }
@@ -381,8 +382,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
     for (std::size_t j = 0; j < p && !released; ++j) {
       double release_value = 0.0;
       if (!out.at_bound[j] || releases[j] >= RELEASES_PER_PARAMETER) continue;
-      q.free.clear();
-      if (leaves_bound(q, values, out.fitted[j], scales[j], release_value)) {
+      if (leaves_bound(q, values, out.fitted[j], scales[j], p, release_value)) {
         out.at_bound[j] = false;
         ++releases[j];
         value_of(values, out.fitted[j]) = release_value;
