@@ -1,7 +1,9 @@
 // Whole fits of ade1d-fit from the starting values it reads off the data: two parameters
 // from 50 observations of one breakthrough curve, three from 200 at three depths; and one
 // evaluation of the model at every observation, to show how much of a fit is the exact
-// solution (the counter sweeps times the sweep's time over the fit's time).
+// solution (the counter sweeps times the sweep's time over the fit's time). And the fit as
+// the program makes it, with its global stage: three parameters from 120 observations,
+// and its statistics with the profile-likelihood intervals.
 #include <benchmark/benchmark.h>
 
 #include <gsl/gsl_randist.h>
@@ -10,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "fit/fit_statistics.h"
+#include "fit/global_fit.h"
 #include "fit/least_squares.h"
 #include "fit/start_values.h"
 
@@ -76,6 +80,38 @@ void fit(benchmark::State& state, const Experiment& e) {
   state.counters["observations"] = static_cast<double>(e.observations.t.size());
 }
 
+// The global stage and the fit carried on from its best start, as the program runs it.
+void global(benchmark::State& state, const Experiment& e) {
+  std::size_t sweeps = 0, starts = 0;
+  for (auto _ : state) {
+    const FitOutcome f = global_fit(e.observations, e.setup, starting_values(e.observations, e.setup));
+    if (!f.converged) state.SkipWithError("the fit did not converge");
+    sweeps = f.sweeps;
+    starts = f.global.starts;
+    benchmark::DoNotOptimize(f.values);
+  }
+  state.counters["sweeps"] = static_cast<double>(sweeps);
+  state.counters["starts"] = static_cast<double>(starts);
+  state.counters["observations"] = static_cast<double>(e.observations.t.size());
+}
+
+const Experiment& three_of_one_hundred_twenty(bool semi_infinite) {
+  static const Experiment finite = experiment(false, {Parameter::v, Parameter::D, Parameter::k}, {0.3, 0.6, 1.0}, 40, 0.5);
+  static const Experiment semi = experiment(true, {Parameter::v, Parameter::D, Parameter::k}, {0.3, 0.6, 1.0}, 40, 0.5);
+  return semi_infinite ? semi : finite;
+}
+
+// The statistics of that fit, whose profile-likelihood intervals refit the others with
+// each parameter held.
+void statistics(benchmark::State& state, const Experiment& e) {
+  const FitOutcome f = global_fit(e.observations, e.setup, starting_values(e.observations, e.setup));
+  for (auto _ : state) {
+    const FitStatistics st = fit_statistics(e.observations, f);
+    if (st.profile.size() != 3) state.SkipWithError("no profile intervals");
+    benchmark::DoNotOptimize(st.profile);
+  }
+}
+
 // The model at every observation once, as the fit evaluates it.
 void sweep(benchmark::State& state, const Experiment& e) {
   const Observations& o = e.observations;
@@ -90,11 +126,17 @@ void BM_FitTwoOfFifty(benchmark::State& state) { fit(state, two_of_fifty(state.r
 void BM_SweepTwoOfFifty(benchmark::State& state) { sweep(state, two_of_fifty(state.range(0) != 0)); }
 void BM_FitThreeOfTwoHundred(benchmark::State& state) { fit(state, three_of_two_hundred(state.range(0) != 0)); }
 void BM_SweepThreeOfTwoHundred(benchmark::State& state) { sweep(state, three_of_two_hundred(state.range(0) != 0)); }
+void BM_GlobalThreeOf120(benchmark::State& state) { global(state, three_of_one_hundred_twenty(state.range(0) != 0)); }
+void BM_StatisticsThreeOf120(benchmark::State& state) {
+  statistics(state, three_of_one_hundred_twenty(state.range(0) != 0));
+}
 
 // Argument 0: the column with its outlet; 1: the semi-infinite column.
 BENCHMARK(BM_FitTwoOfFifty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepTwoOfFifty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitThreeOfTwoHundred)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepThreeOfTwoHundred)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlobalThreeOf120)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsThreeOf120)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,13 +18,16 @@ json parameter_entry(const FitReport& r, Parameter p) {
   const FitStatistics& st = *r.statistics;
   const auto at = std::find(f.fitted.begin(), f.fitted.end(), p);
   const bool fitted = at != f.fitted.end();
+  const bool at_bound = fitted && f.at_bound.size() == f.fitted.size() &&
+                        f.at_bound[static_cast<std::size_t>(at - f.fitted.begin())];
   json entry = {{"estimate", value_of(f.values, p)}, {"std_error", nullptr}, {"t_value", nullptr},
-                {"ci95", nullptr}, {"fitted", fitted}};
+                {"ci95", nullptr}, {"ci95_profile", nullptr}, {"fitted", fitted}, {"at_bound", at_bound}};
   if (fitted && !st.std_error.empty()) {
     const std::size_t j = static_cast<std::size_t>(at - f.fitted.begin());
     entry["std_error"] = number_or_null(st.std_error[j]);
     entry["t_value"] = number_or_null(st.t_value[j]);
     entry["ci95"] = {number_or_null(st.ci_low[j]), number_or_null(st.ci_high[j])};
+    if (j < st.profile.size()) entry["ci95_profile"] = {number_or_null(st.profile[j].low), number_or_null(st.profile[j].high)};
   }
   return entry;
 }
@@ -43,6 +46,14 @@ json correlation_entry(const FitOutcome& f, const FitStatistics& st) {
     }
   }
   return {{"names", names}, {"matrix", matrix}};
+}
+
+json runs_entry(const FitStatistics& st) {
+  json runs = json::array();
+  for (const ResidualRuns& r : st.runs) {
+    runs.push_back({{r.profile ? "t" : "x", r.at}, {"n", r.n}, {"sign_changes", r.sign_changes}, {"p", r.p}});
+  }
+  return runs;
 }
 
 }  // namespace
@@ -68,6 +79,11 @@ std::string fit_json_text(const FitReport& r) {
                        {"converged", f.converged},
                        {"stop_reason", f.stop_reason},
                        {"identifiable", st.identifiable},
+                       {"failure", st.failure},
+                       {"runs", runs_entry(st)},
+                       {"starts", {{"tried", f.global.starts}, {"reached", f.global.reached},
+                                   {"other_minimum_ratio", std::isnan(f.global.other_ratio) ? json(nullptr)
+                                                                                             : number_or_null(f.global.other_ratio)}}},
                        {"model", model}};
   return result.dump(2) + "\n";
 }

@@ -12,6 +12,7 @@
 #include "cli/temporary_guard.h"
 #include "fit/fit_figure.h"
 #include "fit/fit_json.h"
+#include "fit/global_fit.h"
 #include "fit/fit_options.h"
 #include "fit/run_file.h"
 #include "fit/start_values.h"
@@ -72,7 +73,7 @@ bool stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, std::str
 
 int fit_and_write(const FitOptions& o, const Observations& observations) {
   const ModelParameters start = starting_values(observations, o.setup);
-  const FitOutcome outcome = fit_observations(observations, o.setup, start);
+  const FitOutcome outcome = global_fit(observations, o.setup, start);
   if (!outcome.produced) {
     std::fprintf(stderr, "ade1d-fit: %s\n", outcome.error.c_str());
     return TROUBLE;

@@ -1,9 +1,13 @@
 #include "fit/fit_report.h"
 
+#include "fit/global_fit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+
+#include "fit/global_fit.h"
 
 namespace ade1d {
 
@@ -57,12 +61,40 @@ std::string parameter_rows(const FitReport& r) {
     } else {
       const std::size_t i = static_cast<std::size_t>(j);
       const std::string interval = printed("[%.6g, %.6g]", st.ci_low[i], st.ci_high[i]);
-      s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(),
+      const bool at_bound = i < f.at_bound.size() && f.at_bound[i];
+      s += printed("%-10s %12s %12s %10s   %-27s %s%s\n", name.c_str(), number(estimate).c_str(),
                    printed("%.4g", st.std_error[i]).c_str(), printed("%.4g", st.t_value[i]).c_str(),
-                   interval.c_str(), unit.c_str());
+                   interval.c_str(), unit.c_str(), at_bound ? "  at its bound 0 (one-sided interval)" : "");
     }
   }
   return s;
+}
+
+// The profile-likelihood intervals, and which interval to believe where they and the Wald
+// ones part.
+std::string profile_rows(const FitOutcome& f, const FitStatistics& st) {
+  if (st.profile.size() != f.fitted.size()) return "";
+  std::string s = "\nprofile-likelihood 95% confidence intervals\n";
+  std::string notes;
+  for (std::size_t j = 0; j < f.fitted.size(); ++j) {
+    const ProfileInterval& pi = st.profile[j];
+    const std::string name(parameter_name(f.fitted[j]));
+    const auto end = [](double v) { return std::isfinite(v) ? printed("%.6g", v) : std::string("not found"); };
+    s += printed("%-10s [%s, %s]\n", name.c_str(), end(pi.low).c_str(), end(pi.high).c_str());
+    const double width = pi.high - pi.low;
+    const double estimate = value_of(f.values, f.fitted[j]);
+    const bool at_bound = j < f.at_bound.size() && f.at_bound[j];
+    const bool crosses = !at_bound && (f.fitted[j] == Parameter::v || f.fitted[j] == Parameter::k) &&
+                         estimate - st.t_quantile * st.std_error[j] < 0.0;
+    const bool differ = !(std::fabs(st.ci_low[j] - pi.low) <= INTERVALS_DIFFER * width &&
+                          std::fabs(st.ci_high[j] - pi.high) <= INTERVALS_DIFFER * width);
+    if (crosses || differ) {
+      notes += "note: for " + name + " believe the profile interval: " +
+               (crosses ? "the Wald interval reaches below the bound 0" : "the Wald interval differs by more than a tenth of its width") +
+               "\n";
+    }
+  }
+  return s + notes;
 }
 
 std::string correlation_rows(const FitOutcome& f, const FitStatistics& st) {
@@ -92,6 +124,32 @@ std::string start_line(const FitReport& r) {
 std::string ending_line(const FitOutcome& f) {
   const std::string steps = std::to_string(f.iterations) + (f.iterations == 1 ? " iteration" : " iterations");
   return (f.converged ? "converged after " + steps : "not converged after " + steps) + ": " + f.stop_reason + "\n";
+}
+
+// "9 of 12 starts reached this minimum within 6 iterations; the best other one has a
+// residual sum of squares 1.10 times larger".
+std::string starts_line(const StartsSummary& g) {
+  if (g.starts == 0) return "";
+  std::string s = std::to_string(g.reached) + " of " + std::to_string(g.starts) + " starts reached this minimum within " +
+                  std::to_string(SHORT_ITERATIONS) + " iterations; ";
+  if (std::isnan(g.other_ratio)) return s + "no other minimum was found\n";
+  return s + "the best other one has a residual sum of squares " +
+         (std::isfinite(g.other_ratio) && g.other_ratio < 1e6 ? printed("%.3g", g.other_ratio) : std::string("far more than 1e6")) +
+         " times larger\n";
+}
+
+// "warning: the residuals at x = 11 change sign 4 times in 35 observations (p < 0.001):
+// the model misses the curve's shape", for each curve the runs test flags.
+std::string misfit_lines(const FitStatistics& st) {
+  std::string s;
+  for (const ResidualRuns& r : st.runs) {
+    if (!(r.p < MISFIT_P)) continue;
+    s += printed("warning: the residuals at %s = %s change sign %zu %s in %zu observations (p < %g): the model misses "
+                 "the curve's shape\n",
+                 r.profile ? "t" : "x", number(r.at).c_str(), r.sign_changes, r.sign_changes == 1 ? "time" : "times", r.n,
+                 MISFIT_P);
+  }
+  return s;
 }
 
 std::string observation_rows(const Observations& o, const FitOutcome& f) {
@@ -126,17 +184,7 @@ std::string positions_in_words(const Observations& o) {
   return s;
 }
 
-std::string fit_trouble(const FitOutcome& f, const FitStatistics& st) {
-  if (!st.identifiable) {
-    const std::string what =
-        st.dependent.size() == 1
-            ? std::string(parameter_name(st.dependent[0])) + " does not change the model at these observations"
-            : names_in_words(st.dependent) + " cannot be told apart by these data";
-    return "not identifiable: " + what + " (J^T J is singular); the values are the best found, without errors";
-  }
-  if (!f.converged) return "the fit did not converge; the values are the best found";
-  return "";
-}
+std::string fit_trouble(const FitOutcome&, const FitStatistics& st) { return st.failure; }
 
 std::string fit_report_text(const FitReport& r, bool table) {
   const Observations& o = *r.observations;
@@ -147,11 +195,14 @@ std::string fit_report_text(const FitReport& r, bool table) {
   s += model_line(*r.setup);
   s += "units: L and T those of the data's x and t, C that of its concentrations\n\n";
   s += parameter_rows(r);
+  s += profile_rows(f, st);
   s += correlation_rows(f, st);
   s += printed("\nn = %zu, residual sum of squares = %.6g, RMSE = %.6g, R^2 = %s\n", st.n, st.ssq, st.rmse,
                std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");
+  s += misfit_lines(st);
   if (r.start != nullptr) s += start_line(r);
   s += ending_line(f);
+  s += starts_line(f.global);
   const std::string trouble = fit_trouble(f, st);
   if (!trouble.empty()) s += trouble + "\n";
   if (table) s += observation_rows(o, f);

@@ -1,6 +1,7 @@
 // The report of a fit on standard output, a table to read at a glance: each parameter
 // with its estimate, standard error, t-value, 95 % confidence interval and unit; the
-// correlations; the sums; how the iteration ended; optionally every observation.
+// correlations; the sums; a warning for each curve whose residuals keep one sign in long
+// runs; how the iteration ended; optionally every observation.
 #pragma once
 #include <string>
 
@@ -20,7 +21,7 @@ struct FitReport {
 // The whole report; with table, a row per observation: t, x, observed, fitted, residual.
 std::string fit_report_text(const FitReport& r, bool table);
 
-// One line on why the status is not 0: "" for a converged fit of identifiable parameters.
+// One line on why the status is not 0, as fit_verdict gave it: "" for a fit to trust.
 std::string fit_trouble(const FitOutcome& outcome, const FitStatistics& statistics);
 
 // "v, D and k": the names joined for a sentence.

@@ -29,22 +29,6 @@ TEST(FitReport, NamesPositionsAndParametersInWords) {
   EXPECT_EQ(names_in_words({Parameter::v, Parameter::D, Parameter::pulse}), "v, D and pulse");
 }
 
-TEST(FitReport, SaysPlainlyWhyAFitIsInTrouble) {
-  FitOutcome f;
-  f.converged = true;
-  FitStatistics st;
-  EXPECT_EQ(fit_trouble(f, st), "");
-  f.converged = false;
-  EXPECT_EQ(fit_trouble(f, st), "the fit did not converge; the values are the best found");
-  st.identifiable = false;
-  st.dependent = {Parameter::k, Parameter::inlet};
-  EXPECT_EQ(fit_trouble(f, st), "not identifiable: k and inlet cannot be told apart by these data (J^T J is singular); "
-                                "the values are the best found, without errors");
-  st.dependent = {Parameter::D};
-  EXPECT_EQ(fit_trouble(f, st), "not identifiable: D does not change the model at these observations (J^T J is "
-                                "singular); the values are the best found, without errors");
-}
-
 }  // namespace
 
 }  // namespace ade1d

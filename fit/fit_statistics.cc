@@ -4,7 +4,10 @@
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit_nlinear.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "fit/fit_verdict.h"
 
 namespace ade1d {
 
@@ -20,18 +23,28 @@ struct Matrix {
   gsl_matrix_view view() { return gsl_matrix_view_array(data.data(), rows, columns); }
 };
 
-void add_sums(const Observations& o, const FitOutcome& fit, FitStatistics& s) {
+// The sums in units of the residual scale, then back in the data's; R^2 in units of the
+// data's largest magnitude, where a model far above the data makes it -inf, not NaN.
+double add_sums(const Observations& o, const FitOutcome& fit, FitStatistics& s) {
+  const double scale = fit.residual_scale;
+  double largest = 0.0;
+  for (const double c : o.c) largest = std::max(largest, std::fabs(c));
+  if (!(largest > 0.0)) largest = scale;
   double mean = 0.0;
-  for (const double c : o.c) mean += c;
+  for (const double c : o.c) mean += c / largest;
   mean /= static_cast<double>(o.c.size());
-  double spread = 0.0;
+  double ssq = 0.0, data_ssq = 0.0, spread = 0.0;
   for (std::size_t i = 0; i < o.c.size(); ++i) {
-    const double r = o.c[i] - fit.model_c[i];
-    s.ssq += r * r;
-    spread += (o.c[i] - mean) * (o.c[i] - mean);
+    const double r = o.c[i] / scale - fit.model_c[i] / scale;
+    const double in_data = o.c[i] / largest - fit.model_c[i] / largest;
+    ssq += r * r;
+    data_ssq += in_data * in_data;
+    spread += (o.c[i] / largest - mean) * (o.c[i] / largest - mean);
   }
-  s.rmse = std::sqrt(s.ssq / static_cast<double>(s.n));
-  s.r2 = spread > 0.0 ? 1.0 - s.ssq / spread : NAN;
+  s.ssq = ssq * scale * scale;
+  s.rmse = std::sqrt(ssq / static_cast<double>(s.n)) * scale;
+  s.r2 = spread > 0.0 ? 1.0 - data_ssq / spread : NAN;
+  return ssq;
 }
 
 // Whether the scaled columns of J are independent; the dependent parameters when not.
@@ -59,20 +72,29 @@ void check_identifiable(const FitOutcome& fit, Matrix scaled, FitStatistics& s) 
   }
 }
 
-void add_errors(const FitOutcome& fit, Matrix scaled, const std::vector<double>& norms, FitStatistics& s) {
+bool bounded_below(Parameter p) { return p == Parameter::v || p == Parameter::k; }
+
+void add_errors(const FitOutcome& fit, Matrix scaled, const std::vector<double>& norms, double ssq, FitStatistics& s) {
   const std::size_t p = scaled.columns;
   Matrix covariance{p, p, std::vector<double>(p * p)};
   gsl_matrix_view j_view = scaled.view();
   gsl_matrix_view c_view = covariance.view();
   gsl_multifit_nlinear_covar(&j_view.matrix, 0.0, &c_view.matrix);
-  const double s2 = s.ssq / static_cast<double>(s.degrees_of_freedom);
+  const double s2 = ssq / static_cast<double>(s.degrees_of_freedom);
+  const double one_sided = gsl_cdf_tdist_Pinv(0.95, static_cast<double>(s.degrees_of_freedom));
   for (std::size_t a = 0; a < p; ++a) {
-    const double variance = s2 * covariance.data[a * p + a] / (norms[a] * norms[a]);
-    const double estimate = value_of(fit.values, fit.fitted[a]);
-    s.std_error.push_back(std::sqrt(variance));
-    s.t_value.push_back(estimate / s.std_error.back());
-    s.ci_low.push_back(estimate - s.t_quantile * s.std_error.back());
-    s.ci_high.push_back(estimate + s.t_quantile * s.std_error.back());
+    // s^2 and the columns both in units of the residual scale, which so cancels; the square
+    // root before dividing by the norm, so that nothing underflows.
+    const double se = std::sqrt(s2 * covariance.data[a * p + a]) / norms[a];
+    const Parameter f = fit.fitted[a];
+    const double estimate = value_of(fit.values, f);
+    s.std_error.push_back(se);
+    s.t_value.push_back(estimate / se);
+    const bool at_bound = a < fit.at_bound.size() && fit.at_bound[a];
+    double low = at_bound ? 0.0 : estimate - s.t_quantile * se;
+    if (bounded_below(f)) low = std::max(low, 0.0);
+    s.ci_low.push_back(low);
+    s.ci_high.push_back(at_bound ? one_sided * se : estimate + s.t_quantile * se);
   }
   // The correlations need no scale: that of the scaled columns is that of the parameters.
   for (std::size_t a = 0; a < p; ++a) {
@@ -81,6 +103,63 @@ void add_errors(const FitOutcome& fit, Matrix scaled, const std::vector<double>&
       s.correlation.push_back(cab / std::sqrt(covariance.data[a * p + a] * covariance.data[b * p + b]));
     }
   }
+}
+
+// Pairs of estimates whose correlation is 1 to the four places the report shows.
+bool correlated_pair(const FitOutcome& fit, FitStatistics& s) {
+  const std::size_t p = fit.fitted.size();
+  for (std::size_t a = 0; a < p; ++a) {
+    for (std::size_t b = a + 1; b < p; ++b) {
+      if (!(std::fabs(s.correlation[a * p + b]) < LARGEST_CORRELATION)) {
+        s.dependent = {fit.fitted[a], fit.fitted[b]};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void forget_errors(FitStatistics& s) {
+  s.identifiable = false;
+  s.std_error.clear();
+  s.t_value.clear();
+  s.ci_low.clear();
+  s.ci_high.clear();
+  s.correlation.clear();
+}
+
+void add_parameter_statistics(const Observations& o, const FitOutcome& fit, double ssq, FitStatistics& s) {
+  const std::size_t n = o.t.size();
+  const std::size_t p = fit.fitted.size();
+  // Each column in units of the residual scale, then scaled to length 1: the decision and
+  // the covariance then depend on the units of neither the data nor the parameters. A
+  // column whose parameter, changed by its scale, barely moves the model is a parameter
+  // without effect.
+  Matrix scaled{n, p, fit.jacobian};
+  for (double& e : scaled.data) e /= fit.residual_scale;
+  std::vector<double> norms(p, 0.0);
+  for (std::size_t j = 0; j < p; ++j) {
+    double largest = 0.0;
+    for (std::size_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(scaled.data[i * p + j]));
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double e = largest > 0.0 ? scaled.data[i * p + j] / largest : 0.0;
+      sum += e * e;
+    }
+    norms[j] = largest * std::sqrt(sum);
+    const double scale = j < fit.parameter_scale.size() ? fit.parameter_scale[j] : 1.0;
+    const double effect = norms[j] * scale / std::sqrt(static_cast<double>(n));
+    if (!(effect >= LEAST_EFFECT && std::isfinite(norms[j]))) {
+      s.identifiable = false;
+      s.dependent = {fit.fitted[j]};
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i) scaled.data[i * p + j] /= norms[j];
+  }
+  check_identifiable(fit, scaled, s);
+  if (!s.identifiable) return;
+  add_errors(fit, scaled, norms, ssq, s);
+  if (correlated_pair(fit, s)) forget_errors(s);
 }
 
 }  // namespace
@@ -92,24 +171,13 @@ FitStatistics fit_statistics(const Observations& o, const FitOutcome& fit) {
   s.n = n;
   s.degrees_of_freedom = n - p;
   s.t_quantile = gsl_cdf_tdist_Pinv(0.975, static_cast<double>(s.degrees_of_freedom));
-  add_sums(o, fit, s);
-
-  // Each column scaled to length 1: the decision and the covariance then do not depend
-  // on the units of the parameters. A column of zeros is a parameter without effect.
-  Matrix scaled{n, p, fit.jacobian};
-  std::vector<double> norms(p, 0.0);
-  for (std::size_t j = 0; j < p; ++j) {
-    for (std::size_t i = 0; i < n; ++i) norms[j] += scaled.data[i * p + j] * scaled.data[i * p + j];
-    norms[j] = std::sqrt(norms[j]);
-    if (!(norms[j] > 0.0 && std::isfinite(norms[j]))) {
-      s.identifiable = false;
-      s.dependent = {fit.fitted[j]};
-      return s;
-    }
-    for (std::size_t i = 0; i < n; ++i) scaled.data[i * p + j] /= norms[j];
-  }
-  check_identifiable(fit, scaled, s);
-  if (s.identifiable) add_errors(fit, scaled, norms, s);
+  const double ssq = add_sums(o, fit, s);
+  add_parameter_statistics(o, fit, ssq, s);
+  std::vector<double> residuals(n);
+  for (std::size_t i = 0; i < n; ++i) residuals[i] = o.c[i] - fit.model_c[i];
+  s.runs = residual_runs(o, residuals);
+  s.failure = fit_verdict(o, fit, s);
+  if (s.failure.empty()) s.profile = profile_intervals(o, fit, s.std_error, s.t_quantile);
   return s;
 }
 

@@ -3,18 +3,25 @@
 // and whether the data determine the fitted parameters at all.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "fit/least_squares.h"
+#include "fit/profile_intervals.h"
+#include "fit/residual_runs.h"
 
 namespace ade1d {
 
 // The fitted parameters are not identifiable when the columns of the Jacobian, each scaled
-// to length 1, have a smallest singular value below this part of the largest: they are
-// then dependent to within the precision of the finite-difference Jacobian (about 1e-8),
-// and J^T J is singular for every practical purpose. Two parameters come this close only
-// when their correlation is within 2e-12 of 1.
-constexpr double SINGULAR_RATIO = 1e-6;
+// to length 1, have a smallest singular value below this part of the largest: two columns
+// come this close when the correlation of their parameters is 0.99995, shown as 1.0000;
+// or when two estimates have a correlation that close to 1 in magnitude.
+constexpr double SINGULAR_RATIO = 0.005;
+constexpr double LARGEST_CORRELATION = 0.99995;
+// Nor when a parameter changed by its whole scale changes the model by less than this
+// part of the residual scale (root mean square over the observations): the central
+// differences of the Jacobian are good to about 1e-8 of it.
+constexpr double LEAST_EFFECT = 1e-6;
 
 struct FitStatistics {
   std::size_t n = 0;
@@ -28,11 +35,19 @@ struct FitStatistics {
   // does not change the model at all.
   std::vector<Parameter> dependent;
   // Per fitted parameter, empty when not identifiable.
+  // Computed in the units of the residual scale, so that data near 1e-160 or 1e+160 keep
+  // their precision. The interval of v and k ends at 0 when it would reach below; that
+  // of a parameter at its bound 0 is one-sided, [0, t(0.95) s.e.].
   std::vector<double> std_error;
   std::vector<double> t_value;
   std::vector<double> ci_low;
   std::vector<double> ci_high;
   std::vector<double> correlation;  // p x p, row-major; empty when not identifiable
+  // Per fitted parameter, for a fit to trust only (failure ""); else empty.
+  std::vector<ProfileInterval> profile;
+  std::vector<ResidualRuns> runs;   // the runs test of the residuals' signs, per curve
+  // Why the fit cannot be trusted, with what to try: "" for a good fit (fit_verdict.h).
+  std::string failure;
 };
 
 // Needs a produced fit of more observations than fitted parameters.

@@ -3,6 +3,7 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_permutation.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,47 +13,67 @@ namespace ade1d {
 
 namespace {
 
-// The solver works on unbounded coordinates: v, D, k and pulse as their logarithms, so that
-// every step keeps them above 0 (D and pulse must be; v and k can approach 0 as closely as
-// the data ask), and a step in them is a relative change; the inlet and initial values,
-// on which the model depends linearly, as they are.
-bool on_log_scale(Parameter p) { return p != Parameter::inlet && p != Parameter::initial; }
+// How the solver sees a parameter. D and pulse must stay above 0 and act by their
+// relative size: their logarithms. v and k may be 0 and often are, where the logarithm
+// would creep towards -inf in ever smaller steps while the slope of the model vanishes:
+// they are kept in their own units over their scale, mirrored at 0 (the solver sees |u|)
+// so that every step evaluates a defined model, and a step that crosses 0 puts them on
+// their bound. The inlet and initial values, on which the model depends linearly, over
+// the concentration scale.
+enum class Coordinate { logarithm, bounded, linear };
 
-// Finite-difference steps in those coordinates, relative to the value (or to the data's
-// concentration scale for the inlet and initial values). The forward step of the iteration
-// balances truncation against the exact solution's rounding, about 1e-13; the central
-// step of the final Jacobian, whose truncation error falls as its square, can be larger.
+Coordinate coordinate_of(Parameter p) {
+  if (p == Parameter::D || p == Parameter::pulse) return Coordinate::logarithm;
+  if (p == Parameter::v || p == Parameter::k) return Coordinate::bounded;
+  return Coordinate::linear;
+}
+
+// Finite-difference steps in those coordinates, so parts of each parameter's scale. The
+// forward step of the iteration balances truncation against the exact solution's
+// rounding, about 1e-13; the central step of the final Jacobian, whose truncation error
+// falls as its square, can be larger.
 constexpr double FORWARD_STEP = 3e-7;
 constexpr double CENTRAL_STEP = 1e-5;
 // A residual where the model cannot be evaluated: far larger than any real one, so that
 // the solver shrinks its step instead.
 constexpr double UNDEFINED_RESIDUAL = 1e10;
+// How often a parameter held at its bound may be let go again: once each, so that the
+// held and free fits cannot alternate for ever.
+constexpr int RELEASES_PER_PARAMETER = 1;
 
 struct Problem {
   const Observations* o = nullptr;
   const FitSetup* s = nullptr;
-  std::vector<Parameter> fitted;
-  double scale = 1.0;  // the largest measured concentration: residuals are in its units
+  ModelParameters base;          // the values of every parameter the solver does not move
+  std::vector<Parameter> free;   // those it moves
+  std::vector<double> scale;     // per free parameter
+  double residual_scale = 1.0;
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
   // The last residuals computed, reused by the Jacobian at the same point.
   std::vector<double> last_point;
   std::vector<double> last_residuals;
 };
 
-double coordinate_scale(const Problem& q, Parameter p, double coordinate) {
-  return on_log_scale(p) ? 1.0 : std::max(std::fabs(coordinate), q.scale);
+double value_from(Parameter p, double u, double scale) {
+  switch (coordinate_of(p)) {
+    case Coordinate::logarithm: return std::exp(u);
+    case Coordinate::bounded: return scale * std::fabs(u);
+    case Coordinate::linear: break;
+  }
+  return scale * u;
+}
+
+double coordinate_from(Parameter p, double value, double scale) {
+  return coordinate_of(p) == Coordinate::logarithm ? std::log(value) : value / scale;
 }
 
 ModelParameters values_at(const Problem& q, const double* coordinates) {
-  ModelParameters values = q.s->values;
-  for (std::size_t j = 0; j < q.fitted.size(); ++j) {
-    const Parameter p = q.fitted[j];
-    value_of(values, p) = on_log_scale(p) ? std::exp(coordinates[j]) : coordinates[j];
-  }
+  ModelParameters values = q.base;
+  for (std::size_t j = 0; j < q.free.size(); ++j) value_of(values, q.free[j]) = value_from(q.free[j], coordinates[j], q.scale[j]);
   return values;
 }
 
-// The model less the measured values, over the concentration scale.
+// The model less the measured values, over the residual scale.
 void residuals(const Problem& q, const ModelParameters& values, double* f) {
   const Observations& o = *q.o;
   if (q.sweeps != nullptr) ++*q.sweeps;
@@ -62,14 +83,12 @@ void residuals(const Problem& q, const ModelParameters& values, double* f) {
   }
   const PreparedModel model = prepare_model(q.s->model, values);
   for (std::size_t i = 0; i < o.t.size(); ++i) {
-    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.scale;
-    f[i] = std::isfinite(r) ? r : UNDEFINED_RESIDUAL;
+    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.residual_scale;
+    f[i] = std::isfinite(r) ? std::clamp(r, -UNDEFINED_RESIDUAL, UNDEFINED_RESIDUAL) : UNDEFINED_RESIDUAL;
   }
 }
 
-std::vector<double> coordinates_of(const gsl_vector* x) {
-  return std::vector<double>(x->data, x->data + x->size);
-}
+std::vector<double> coordinates_of(const gsl_vector* x) { return std::vector<double>(x->data, x->data + x->size); }
 
 int residual_function(const gsl_vector* x, void* data, gsl_vector* f) {
   Problem& q = *static_cast<Problem*>(data);
@@ -90,9 +109,10 @@ int jacobian_function(const gsl_vector* x, void* data, gsl_matrix* J) {
     q.last_point = point;
   }
   std::vector<double> shifted(n);
-  for (std::size_t j = 0; j < q.fitted.size(); ++j) {
-    const double h = FORWARD_STEP * coordinate_scale(q, q.fitted[j], point[j]);
+  for (std::size_t j = 0; j < q.free.size(); ++j) {
     const double base = point[j];
+    // Away from the mirror: from a point at the bound the step goes into the allowed side.
+    const double h = base < 0.0 ? -FORWARD_STEP : FORWARD_STEP;
     point[j] = base + h;
     residuals(q, values_at(q, point.data()), shifted.data());
     point[j] = base;
@@ -101,116 +121,128 @@ int jacobian_function(const gsl_vector* x, void* data, gsl_matrix* J) {
   return GSL_SUCCESS;
 }
 
-double largest_magnitude(const std::vector<double>& c) {
-  double m = 0.0;
-  for (const double v : c) m = std::max(m, std::fabs(v));
-  return m > 0.0 ? m : 1.0;
-}
+// The parts of the residuals' squares that the Gauss-Newton step could still remove and
+// that it cannot, from the QR factors of J with column pivoting: directions in which J is
+// singular to RANK_TOLERANCE (combinations that do not change the model) remove nothing.
+struct Removable {
+  double removable = INFINITY;
+  double remaining = 0.0;
+  std::size_t rank = 0;  // 0: the model does not change with any parameter
+};
+constexpr double RANK_TOLERANCE = 1e-10;
 
-Problem problem_for(const Observations& o, const FitSetup& s) {
-  Problem q;
-  q.o = &o;
-  q.s = &s;
-  q.fitted = fitted_parameters(s);
-  q.scale = largest_magnitude(o.c);
-  return q;
-}
-
-std::vector<double> coordinates_for(const Problem& q, const ModelParameters& values) {
-  std::vector<double> coordinates;
-  for (const Parameter p : q.fitted) {
-    const double v = value_of(values, p);
-    coordinates.push_back(on_log_scale(p) ? std::log(v) : v);
-  }
-  return coordinates;
-}
-
-// True when the last step changed no coordinate by more than the tolerance of its scale.
-bool step_small(const Problem& q, const gsl_multifit_nlinear_workspace* w) {
-  for (std::size_t j = 0; j < q.fitted.size(); ++j) {
-    const double scale = coordinate_scale(q, q.fitted[j], gsl_vector_get(w->x, j));
-    if (std::fabs(gsl_vector_get(w->dx, j)) > STEP_TOLERANCE * scale) return false;
-  }
-  return true;
-}
-
-// The relative offset of Bates and Watts: the part of the residuals that the Gauss-Newton
-// step could still remove, per parameter, over the residual variance, both from the QR
-// factors of J. It is the distance to the least-squares values in units of their standard
-// errors, so a small value means the values are as good as the data make them, whatever
-// the noise. Without noise the residuals are the model's own rounding and the offset
-// says nothing; the step test decides then.
-double relative_offset(const gsl_multifit_nlinear_workspace* w) {
-  const std::size_t n = w->f->size;
-  const std::size_t p = w->x->size;
-  std::vector<double> qr(w->J->data, w->J->data + n * p), tau(p), f(w->f->data, w->f->data + n);
+Removable removable_part(const gsl_matrix* J, const gsl_vector* residual) {
+  const std::size_t n = residual->size;
+  const std::size_t p = J->size2;
+  std::vector<double> qr(J->data, J->data + n * p), tau(p), f(residual->data, residual->data + n), norm(p);
   gsl_matrix_view qr_view = gsl_matrix_view_array(qr.data(), n, p);
   gsl_vector_view tau_view = gsl_vector_view_array(tau.data(), p);
   gsl_vector_view f_view = gsl_vector_view_array(f.data(), n);
-  if (gsl_linalg_QR_decomp(&qr_view.matrix, &tau_view.vector) != GSL_SUCCESS ||
-      gsl_linalg_QR_QTvec(&qr_view.matrix, &tau_view.vector, &f_view.vector) != GSL_SUCCESS) {
-    return INFINITY;
+  gsl_vector_view norm_view = gsl_vector_view_array(norm.data(), p);
+  gsl_permutation* permutation = gsl_permutation_alloc(p);
+  int sign = 0;
+  Removable r;
+  const bool done = permutation != nullptr &&
+                    gsl_linalg_QRPT_decomp(&qr_view.matrix, &tau_view.vector, permutation, &sign, &norm_view.vector) ==
+                        GSL_SUCCESS &&
+                    gsl_linalg_QR_QTvec(&qr_view.matrix, &tau_view.vector, &f_view.vector) == GSL_SUCCESS;
+  if (permutation != nullptr) gsl_permutation_free(permutation);
+  if (!done) return r;
+  std::size_t rank = 0;
+  while (rank < p && std::fabs(qr[rank * p + rank]) > RANK_TOLERANCE * std::fabs(qr[0])) ++rank;
+  r.removable = 0.0;
+  r.rank = rank;
+  for (std::size_t i = 0; i < n; ++i) (i < rank ? r.removable : r.remaining) += f[i] * f[i];
+  return r;
+}
+
+// The gradient test, in no parameter's units: the relative offset of Bates and Watts (the
+// distance to the least-squares values in standard errors) within OFFSET_TOLERANCE, or,
+// without noise, what is left to remove below the rounding of the model. "" when not met.
+std::string gradient_test(const Removable& r, std::size_t n, std::size_t p) {
+  if (!std::isfinite(r.removable) || r.rank == 0) return "";
+  const double offset2 = (r.removable / static_cast<double>(p)) / (r.remaining / static_cast<double>(n - p));
+  if (offset2 <= OFFSET_TOLERANCE * OFFSET_TOLERANCE) {
+    return "the values are within 1e-6 standard errors of the least-squares values";
   }
-  double removable = 0.0, remaining = 0.0;
-  for (std::size_t i = 0; i < n; ++i) (i < p ? removable : remaining) += f[i] * f[i];
-  return std::sqrt((removable / static_cast<double>(p)) / (remaining / static_cast<double>(n - p)));
+  if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) {
+    return "what a step could still remove from the residuals is below the rounding of the model";
+  }
+  return "";
 }
 
 struct WorkspaceFree {
   void operator()(gsl_multifit_nlinear_workspace* w) const { gsl_multifit_nlinear_free(w); }
 };
 
-// Runs the iteration on w; fills the outcome's count, convergence and reason.
-void iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t max_iterations, FitOutcome& out) {
-  out.iterations = 0;
+enum class Stop { converged, bound_reached, failed, limit };
+
+// A bounded parameter within this part of its scale of 0 counts as at the bound when the
+// gradient pushes it below.
+constexpr double NEAR_BOUND = 1e-2;
+
+// The bounded parameter nearest its bound among those within NEAR_BOUND of it whose
+// gradient of the sum of squares is positive (so that lowering it lowers the sum).
+bool pushed_to_bound(const Problem& q, const gsl_multifit_nlinear_workspace* w, std::size_t& crossed) {
+  const std::size_t n = q.o->t.size();
+  double nearest = INFINITY;
+  for (std::size_t j = 0; j < q.free.size(); ++j) {
+    const double u = gsl_vector_get(w->x, j);
+    if (coordinate_of(q.free[j]) != Coordinate::bounded || !(std::fabs(u) <= NEAR_BOUND)) continue;
+    double gradient = 0.0;
+    for (std::size_t i = 0; i < n; ++i) gradient += gsl_matrix_get(w->J, i, j) * gsl_vector_get(w->f, i);
+    if (u < 0.0) gradient = -gradient;  // the mirror: d|u| = -du there
+    if (gradient > 0.0 && std::fabs(u) < nearest) {
+      nearest = std::fabs(u);
+      crossed = j;
+    }
+  }
+  return std::isfinite(nearest);
+}
+
+// Runs the iteration on w until it converges, fails, reaches max_iterations in all or
+// moves a bounded parameter across 0 (whose index is then `crossed`).
+Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t max_iterations, FitOutcome& out,
+             std::size_t& crossed) {
+  const std::size_t n = q.o->t.size(), p = q.free.size();
   while (out.iterations < max_iterations) {
     const int status = gsl_multifit_nlinear_iterate(w);
     if (status == GSL_ENOPROG) {
       // Every step the trust region allowed, down to a tiny one, made the residuals larger:
-      // the values are a minimum to the precision of the model.
-      out.converged = true;
-      out.stop_reason = "no smaller residuals could be found near the values";
-      return;
+      // a minimum only if the gradient says so too; or a bounded parameter near its bound
+      // that the gradient pushes below it, where the mirror turns every step back.
+      if (pushed_to_bound(q, w, crossed)) return Stop::bound_reached;
+      const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
+      out.stop_reason = test.empty() ? "no smaller residuals could be found near the values, yet the gradient is not 0 there"
+                                     : test;
+      return test.empty() ? Stop::failed : Stop::converged;
     }
     ++out.iterations;
     if (status != GSL_SUCCESS) {
       out.stop_reason = std::string("the solver stopped: ") + gsl_strerror(status);
-      return;
+      return Stop::failed;
     }
-    if (step_small(q, w)) {
-      out.converged = true;
-      out.stop_reason = "the last step changed no parameter by more than 1e-10 of its value";
-      return;
+    for (std::size_t j = 0; j < p; ++j) {
+      if (coordinate_of(q.free[j]) == Coordinate::bounded && gsl_vector_get(w->x, j) <= 0.0) {
+        crossed = j;
+        return Stop::bound_reached;
+      }
     }
-    if (relative_offset(w) <= OFFSET_TOLERANCE) {
-      out.converged = true;
-      out.stop_reason = "the values are within 1e-6 standard errors of the least-squares values";
-      return;
+    const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
+    if (!test.empty()) {
+      out.stop_reason = test;
+      return Stop::converged;
     }
   }
   out.stop_reason = "no convergence within " + std::to_string(max_iterations) +
                     (max_iterations == 1 ? " iteration" : " iterations");
+  return Stop::limit;
 }
 
-}  // namespace
-
-FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
-                            std::size_t max_iterations) {
-  FitOutcome out;
-  Problem q = problem_for(o, s);
-  q.sweeps = &out.sweeps;
-  out.fitted = q.fitted;
-  const std::size_t n = o.t.size();
-  const std::size_t p = q.fitted.size();
-  if (p == 0 || n <= p) {
-    out.error = "the fit needs more observations than fitted parameters";
-    return out;
-  }
-  if (!model_defined(s.model, start)) {
-    out.error = "the fit cannot start: the model is not defined at the starting values";
-    return out;
-  }
-  gsl_error_handler_t* previous_handler = gsl_set_error_handler_off();
+// One run of the solver on the free parameters from values; values becomes where it ended.
+Stop solve(Problem& q, ModelParameters& values, std::size_t max_iterations, FitOutcome& out, std::size_t& crossed) {
+  const std::size_t n = q.o->t.size(), p = q.free.size();
+  q.base = values;
   gsl_multifit_nlinear_parameters parameters = gsl_multifit_nlinear_default_parameters();
   parameters.trs = gsl_multifit_nlinear_trs_lm;
   std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceFree> w(
@@ -221,44 +253,187 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   fdf.n = n;
   fdf.p = p;
   fdf.params = &q;
-  std::vector<double> x0 = coordinates_for(q, start);
+  std::vector<double> x0;
+  for (std::size_t j = 0; j < p; ++j) x0.push_back(coordinate_from(q.free[j], value_of(values, q.free[j]), q.scale[j]));
   gsl_vector_view x0_view = gsl_vector_view_array(x0.data(), p);
   const int status = w ? gsl_multifit_nlinear_init(&x0_view.vector, &fdf, w.get()) : GSL_ENOMEM;
-  if (status == GSL_SUCCESS) {
-    iterate(q, w.get(), max_iterations, out);
-    out.produced = true;
-    out.values = values_at(q, gsl_multifit_nlinear_position(w.get())->data);
-  } else {
-    out.error = std::string("the fit cannot start: ") + gsl_strerror(status);
+  if (status != GSL_SUCCESS) {
+    out.stop_reason = std::string("the solver could not start: ") + gsl_strerror(status);
+    return Stop::failed;
+  }
+  const Stop stop = iterate(q, w.get(), max_iterations, out, crossed);
+  values = values_at(q, gsl_multifit_nlinear_position(w.get())->data);
+  return stop;
+}
+
+double largest_magnitude(const std::vector<double>& c) {
+  double m = 0.0;
+  for (const double v : c) m = std::max(m, std::fabs(v));
+  return m;
+}
+
+// The residuals at values and the one-sided slope of them as parameter p rises from its
+// bound by a step of its scale; whether that slope lowers the sum of squares by more than
+// the gradient test allows (the parameter then leaves its bound), and the value a
+// Newton step along it reaches.
+bool leaves_bound(const Problem& q, const ModelParameters& values, Parameter p, double scale, std::size_t fitted,
+                  double& release_value) {
+  const std::size_t n = q.o->t.size();
+  std::vector<double> r(n), up(n);
+  residuals(q, values, r.data());
+  ModelParameters shifted = values;
+  const double h = CENTRAL_STEP * scale;
+  value_of(shifted, p) += h;
+  residuals(q, shifted, up.data());
+  double jr = 0.0, jj = 0.0, rr = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double j = (up[i] - r[i]) / h;
+    jr += j * r[i];
+    jj += j * j;
+    rr += r[i] * r[i];
+  }
+  if (!(jr < 0.0 && jj > 0.0)) return false;
+  const Removable along{jr * jr / jj, rr - jr * jr / jj, 1};
+  if (!gradient_test(along, n, fitted).empty()) return false;
+  release_value = -jr / jj;
+  return true;
+}
+
+}  // namespace
+
+double residual_scale_of(const Observations& o, const FitSetup& s) {
+  double m = largest_magnitude(o.c);
+  if (!is_fitted(s, Parameter::inlet)) m = std::max(m, std::fabs(s.values.inlet));
+  if (!is_fitted(s, Parameter::initial)) m = std::max(m, std::fabs(s.values.initial));
+  return m > 0.0 && std::isfinite(m) ? m : 1.0;
+}
+
+double parameter_scale(const Observations& o, const ModelParameters& values, Parameter p, double residual_scale) {
+  const double value = std::fabs(value_of(values, p));
+  const double t_max = o.t.empty() ? 1.0 : std::max(*std::max_element(o.t.begin(), o.t.end()), 1e-300);
+  const double x_max = o.x.empty() ? 1.0 : *std::max_element(o.x.begin(), o.x.end());
+  switch (coordinate_of(p)) {
+    case Coordinate::logarithm: return value;
+    case Coordinate::bounded: {
+      const double least = p == Parameter::k ? 1.0 / t_max : (x_max > 0.0 ? x_max : 1.0) / t_max * 1e-3;
+      return std::max(value, std::isfinite(least) ? least : 1.0);
+    }
+    case Coordinate::linear: break;
+  }
+  return std::max(value, residual_scale);
+}
+
+FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
+                            std::size_t max_iterations, bool with_jacobian) {
+  FitOutcome out;
+  out.model = s.model;
+  out.fitted = fitted_parameters(s);
+  out.at_bound.assign(out.fitted.size(), false);
+  out.residual_scale = residual_scale_of(o, s);
+  const std::size_t n = o.t.size();
+  const std::size_t p = out.fitted.size();
+  if (p == 0 || n <= p) {
+    out.error = "the fit needs more observations than fitted parameters";
+    return out;
+  }
+  if (!model_defined(s.model, start)) {
+    out.error = "the fit cannot start: the model is not defined at the starting values";
+    return out;
+  }
+  gsl_error_handler_t* previous_handler = gsl_set_error_handler_off();
+  Problem q;
+  q.o = &o;
+  q.s = &s;
+  q.residual_scale = out.residual_scale;
+  q.sweeps = &out.sweeps;
+  std::vector<double> scales;
+  for (const Parameter f : out.fitted) scales.push_back(parameter_scale(o, start, f, q.residual_scale));
+  std::vector<int> releases(p, 0);
+  ModelParameters values = start;
+  // A bounded parameter that starts at 0 starts on its bound, to be let go if it must.
+  for (std::size_t j = 0; j < p; ++j) {
+    if (coordinate_of(out.fitted[j]) == Coordinate::bounded && value_of(start, out.fitted[j]) <= 0.0) out.at_bound[j] = true;
+  }
+  Stop stop = Stop::converged;
+  for (;;) {
+    q.free.clear();
+    q.scale.clear();
+    for (std::size_t j = 0; j < p; ++j) {
+      if (out.at_bound[j]) continue;
+      q.free.push_back(out.fitted[j]);
+      q.scale.push_back(scales[j]);
+    }
+    std::size_t crossed = 0;
+    if (q.free.empty()) {
+      stop = Stop::converged;
+      out.stop_reason = "every fitted parameter is at its bound";
+    } else {
+      stop = solve(q, values, max_iterations, out, crossed);
+    }
+    if (stop == Stop::bound_reached) {
+      const Parameter held = q.free[crossed];
+      value_of(values, held) = 0.0;
+      out.at_bound[static_cast<std::size_t>(std::find(out.fitted.begin(), out.fitted.end(), held) - out.fitted.begin())] = true;
+      continue;
+    }
+    if (stop != Stop::converged) break;
+    // Held at the bound, a parameter must raise the sum of squares as it leaves it.
+    bool released = false;
+    for (std::size_t j = 0; j < p && !released; ++j) {
+      double release_value = 0.0;
+      if (!out.at_bound[j] || releases[j] >= RELEASES_PER_PARAMETER) continue;
+      if (leaves_bound(q, values, out.fitted[j], scales[j], p, release_value)) {
+        out.at_bound[j] = false;
+        ++releases[j];
+        value_of(values, out.fitted[j]) = release_value;
+        released = true;
+      }
+    }
+    if (!released) break;
   }
   gsl_set_error_handler(previous_handler);
-  if (!out.produced) return out;
+  out.converged = stop == Stop::converged;
+  out.produced = true;
+  out.values = values;
   out.model_c.resize(n);
   const PreparedModel fitted = prepare_model(s.model, out.values);
   for (std::size_t i = 0; i < n; ++i) out.model_c[i] = prepared_model_concentration(fitted, o.x[i], o.t[i]);
+  for (const Parameter f : out.fitted) out.parameter_scale.push_back(parameter_scale(o, out.values, f, out.residual_scale));
+  out.sweeps += 1;
+  if (!with_jacobian) return out;
   out.jacobian = model_jacobian(o, s, out.values);
   out.sweeps += 1 + 2 * out.fitted.size();
   return out;
 }
 
 std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, const ModelParameters& values) {
-  const Problem q = problem_for(o, s);
+  Problem q;
+  q.o = &o;
+  q.s = &s;
+  q.residual_scale = residual_scale_of(o, s);
+  const std::vector<Parameter> fitted = fitted_parameters(s);
   const std::size_t n = o.t.size();
-  const std::size_t p = q.fitted.size();
-  std::vector<double> point = coordinates_for(q, values);
-  std::vector<double> J(n * p), up(n), down(n);
+  const std::size_t p = fitted.size();
+  std::vector<double> J(n * p), at(n), up(n), down(n);
+  residuals(q, values, at.data());
   for (std::size_t j = 0; j < p; ++j) {
-    const double h = CENTRAL_STEP * coordinate_scale(q, q.fitted[j], point[j]);
-    const double base = point[j];
-    point[j] = base + h;
-    residuals(q, values_at(q, point.data()), up.data());
-    point[j] = base - h;
-    residuals(q, values_at(q, point.data()), down.data());
-    point[j] = base;
-    // Back from the coordinate to the parameter: dp = p d(log p) on the log scale; and from
-    // the scaled residuals to concentrations.
-    const double per_coordinate = on_log_scale(q.fitted[j]) ? value_of(values, q.fitted[j]) : 1.0;
-    for (std::size_t i = 0; i < n; ++i) J[i * p + j] = (up[i] - down[i]) / (2.0 * h) * q.scale / per_coordinate;
+    const Parameter f = fitted[j];
+    const double value = value_of(values, f);
+    ModelParameters shifted = values;
+    // Steps in the parameter's own units: a part of its scale, or of its value for D and
+    // pulse; with dC/dp = (dC/d log p) / p for those.
+    const bool logarithm = coordinate_of(f) == Coordinate::logarithm;
+    const double h = logarithm ? CENTRAL_STEP * value : CENTRAL_STEP * parameter_scale(o, values, f, q.residual_scale);
+    const bool one_sided = coordinate_of(f) == Coordinate::bounded && value - h < 0.0;
+    value_of(shifted, f) = value + h;
+    residuals(q, shifted, up.data());
+    value_of(shifted, f) = one_sided ? value + 2.0 * h : value - h;
+    residuals(q, shifted, down.data());
+    for (std::size_t i = 0; i < n; ++i) {
+      // At a bound the second-order one-sided difference (-3 f0 + 4 f1 - f2) / (2 h).
+      const double d = one_sided ? (4.0 * up[i] - 3.0 * at[i] - down[i]) / (2.0 * h) : (up[i] - down[i]) / (2.0 * h);
+      J[i * p + j] = d * q.residual_scale;
+    }
   }
   return J;
 }

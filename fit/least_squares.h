@@ -1,6 +1,7 @@
 // The fit: the fitted parameters by the trust-region Levenberg-Marquardt solver of the GNU
 // Scientific Library, from starting values, with the Jacobian of the model at the end.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -10,35 +11,69 @@
 
 namespace ade1d {
 
-// The iteration stops when a step changes no parameter by more than this part of its
-// value (or, for the inlet and initial values, of the largest measured concentration).
-constexpr double STEP_TOLERANCE = 1e-10;
-// Or when the values are within this many standard errors of the least-squares values,
-// by the relative offset of the residuals.
+// The iteration has converged when the Gauss-Newton step could remove no more of the
+// residuals than this many standard errors' worth (the relative offset of Bates and
+// Watts, the gradient measured in the metric of J^T J, so in no parameter's units)...
 constexpr double OFFSET_TOLERANCE = 1e-6;
+// ...or, for data without noise, no more than this part of the concentration scale per
+// observation: the rounding of the exact solution is about 1e-13 of it.
+constexpr double ROUNDING_RESIDUAL = 1e-11;
 // An iteration that has not converged after this many steps stops and says so.
 constexpr std::size_t MAX_ITERATIONS = 200;
+
+// What the global stage (global_fit.h) found: how many local fits from different starts
+// ended at the reported minimum, and the best other minimum, if any.
+struct StartsSummary {
+  std::size_t starts = 0;    // 0: the fit ran from one start alone
+  std::size_t reached = 0;   // of them, those that ended at the reported values
+  double other_ratio = NAN;  // the best other minimum's residual sum of squares over this one's; NaN: none
+};
 
 struct FitOutcome {
   bool produced = false;          // false: no values at all, error says why
   std::string error;
+  ColumnModel model;
   ModelParameters values;         // the best values found
   std::vector<Parameter> fitted;  // in the order of fitted_parameters
+  // Per fitted parameter: held at its lower bound 0 (v and k only), where the sum of
+  // squares rises as the parameter leaves it.
+  std::vector<bool> at_bound;
   std::size_t iterations = 0;
   std::size_t sweeps = 0;         // evaluations of the model at every observation
   bool converged = false;
   std::string stop_reason;        // why the iteration stopped, in words
   std::vector<double> model_c;    // the model at each observation
+  // The concentration scale of the residuals: the largest measured magnitude, or the fixed
+  // inlet or initial value where larger. Sums of squares are formed in its units.
+  double residual_scale = 1.0;
   // dC/dp at each observation (row) for each fitted parameter (column), in the data's
-  // units, row-major, by central differences at the values.
+  // units, row-major, by central differences at the values (one-sided, of second order,
+  // at a bound).
   std::vector<double> jacobian;
+  std::vector<double> parameter_scale;  // per fitted parameter, as parameter_scale gives it
+  StartsSummary global;
 };
 
 // Fits the setup's fitted parameters to the observations from start (model_defined, and
-// every fitted v, D, k, pulse above 0), in at most max_iterations steps. Needs more
-// observations than fitted parameters.
+// every fitted D and pulse above 0), in at most max_iterations steps. Needs more
+// observations than fitted parameters. v and k are fitted in their own units, bounded
+// below by 0: a step that would take one below is cut at 0, where it is held while the
+// others converge and released if the sum of squares then falls as it rises again. D and
+// pulse are fitted as their logarithms, the inlet and initial values as they are. Every
+// finite-difference step is a fixed part of the parameter's scale.
+// Without with_jacobian the outcome's jacobian is left empty (a short fit of the global
+// stage needs none).
 FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
-                            std::size_t max_iterations = MAX_ITERATIONS);
+                            std::size_t max_iterations = MAX_ITERATIONS, bool with_jacobian = true);
+
+// The scale of a parameter near values, for steps and for judging its effect: |value| for
+// D and pulse; for v and k |value| but at least x_max / t_max * 1e-3 and 1 / t_max (so
+// that a value at its bound has a scale); for the inlet and initial values at least the
+// residual scale.
+double parameter_scale(const Observations& o, const ModelParameters& values, Parameter p, double residual_scale);
+
+// The residual scale of the observations for fixed values (see FitOutcome).
+double residual_scale_of(const Observations& o, const FitSetup& s);
 
 // dC/dp for each fitted parameter at values, as fit_observations reports it.
 std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, const ModelParameters& values);

@@ -1,12 +1,16 @@
 #include "fit/least_squares.h"
 
+#include <gsl/gsl_cdf.h>
+#include <gsl/gsl_linalg.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "fit/fit_statistics.h"
 #include "fit/fit_testing.h"
+#include "fit/global_fit.h"
 #include "fit/start_values.h"
 
 namespace ade1d {
@@ -67,6 +71,62 @@ TEST(LeastSquares, ProducesNoValuesWithoutAModelOrEnoughData) {
   const Observations more = model_observations(column, s.values, {0.5, 1.0, 1.5}, {1.0});
   EXPECT_FALSE(fit_observations(more, s, model_values(1.0, 0.0)).produced);
   EXPECT_TRUE(fit_observations(more, s, s.values).produced);
+}
+
+// A true k of 0 with noise, fitted as the program fits it: about half the fits want k below
+// 0. They end at the bound in a few iterations (no creeping towards it), say so, and give
+// the one-sided interval
+// [0, t(0.95) s.e.] with the standard error of (J^T J)^-1 s^2 from a Jacobian formed
+// here by one-sided differences at k = 0.
+TEST(LeastSquares, AParameterWhoseBestValueIsBelowZeroEndsAtItsBound) {
+  const ColumnModel column{1.0, false, false};
+  const ModelParameters truth = model_values(1.0, 0.02, 0.0);
+  int at_bound = 0;
+  for (unsigned long seed = 1; seed <= 40; ++seed) {
+    const Observations o = model_observations(column, truth, even_times(30, 2.0), {0.5, 1.0}, 0.01, seed);
+    FitSetup s = setup_fitting(column, truth, {Parameter::v, Parameter::D, Parameter::k});
+    s.given = {};
+    const FitOutcome f = global_fit(o, s, starting_values(o, s));
+    ASSERT_TRUE(f.converged) << seed << ": " << f.stop_reason;
+    EXPECT_LE(f.iterations, 15u) << seed;
+    const FitStatistics st = fit_statistics(o, f);
+    ASSERT_EQ(st.failure, "") << seed;
+    if (!f.at_bound[2]) {
+      EXPECT_GT(f.values.k, 0.0) << seed;
+      continue;
+    }
+    ++at_bound;
+    EXPECT_EQ(f.values.k, 0.0);
+    const std::size_t n = o.t.size();
+    gsl_matrix* jtj = gsl_matrix_calloc(3, 3);
+    std::vector<std::vector<double>> J(n, std::vector<double>(3));
+    for (std::size_t j = 0; j < 3; ++j) {
+      const Parameter p = f.fitted[j];
+      ModelParameters up = f.values;
+      const double h = p == Parameter::k ? 1e-6 : 1e-6 * value_of(f.values, p);
+      value_of(up, p) += h;
+      for (std::size_t i = 0; i < n; ++i) {
+        J[i][j] = (model_concentration(column, up, o.x[i], o.t[i]) - f.model_c[i]) / h;
+      }
+    }
+    for (std::size_t a = 0; a < 3; ++a) {
+      for (std::size_t b = 0; b < 3; ++b) {
+        for (std::size_t i = 0; i < n; ++i) *gsl_matrix_ptr(jtj, a, b) += J[i][a] * J[i][b];
+      }
+    }
+    gsl_linalg_cholesky_decomp1(jtj);
+    gsl_linalg_cholesky_invert(jtj);
+    const double se = std::sqrt(st.ssq / static_cast<double>(n - 3) * gsl_matrix_get(jtj, 2, 2));
+    gsl_matrix_free(jtj);
+    EXPECT_NEAR(st.std_error[2] / se, 1.0, 1e-3) << seed;
+    EXPECT_EQ(st.ci_low[2], 0.0);
+    ASSERT_EQ(st.profile.size(), 3u);
+    EXPECT_EQ(st.profile[2].low, 0.0);
+    EXPECT_GT(st.profile[2].high, 0.0);
+    EXPECT_NEAR(st.ci_high[2], gsl_cdf_tdist_Pinv(0.95, static_cast<double>(n - 3)) * st.std_error[2], 1e-15);
+  }
+  EXPECT_GE(at_bound, 10);
+  EXPECT_LE(at_bound, 30);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "fit/start_values.h"
 
 #include <algorithm>
+#include "fit/curve_moments.h"
 #include <cmath>
 #include <map>
 #include <utility>
@@ -133,7 +134,7 @@ void set_if_open(ModelParameters& values, const FitSetup& s, Parameter p, double
 
 }  // namespace
 
-ModelParameters starting_values(const Observations& o, const FitSetup& s) {
+ModelParameters heuristic_start_values(const Observations& o, const FitSetup& s) {
   ModelParameters values = s.values;
   ReferenceCurve curve;
   RiseEstimates rise;
@@ -159,6 +160,103 @@ ModelParameters starting_values(const Observations& o, const FitSetup& s) {
     if (left > 0.0 && left < 1.0) k = std::max(k, -std::log(left) / travel);
   }
   set_if_open(values, s, Parameter::k, usable(k) ? k : 1.0);
+  return values;
+}
+
+namespace {
+
+// The estimates of one breakthrough curve's moments; NaN where it tells nothing.
+struct CurveEstimate {
+  double v = NAN, D = NAN, k = NAN, pulse = NAN;
+};
+
+CurveEstimate from_moments(const std::vector<double>& t, const std::vector<double>& c, double x,
+                           const FitSetup& s, const ModelParameters& start) {
+  CurveEstimate e;
+  const double c0 = start.inlet - start.initial;
+  if (!(std::fabs(c0) > 0.0)) return e;
+  std::vector<double> relative(c.size());
+  for (std::size_t i = 0; i < c.size(); ++i) relative[i] = (c[i] - start.initial) / c0;
+  const bool k_free = is_fitted(s, Parameter::k) && !is_given(s, Parameter::k);
+  const bool pulse_free = is_fitted(s, Parameter::pulse) && !is_given(s, Parameter::pulse);
+  Moments impulse;
+  double pulse = start.pulse;
+  if (s.model.pulse) {
+    const Moments m = curve_moments(t, relative, 0.0);
+    if (!(m.mass > 0.0)) return e;
+    // The mass is the pulse length times the impulse's mass: without decay, or with k given
+    // after a few rounds of the mass that k takes away, it gives the length; with k fitted
+    // too the length is read off the curve's width and the mass gives k.
+    const auto impulse_for = [&](double length, double mass) {
+      const double spread = m.variance - length * length / 12.0;
+      return Moments{mass, m.mean - 0.5 * length, spread > 0.0 ? spread : 0.1 * m.variance};
+    };
+    if (pulse_free && !k_free) {
+      double decay = 1.0;
+      for (int round = 0; round < 8; ++round) {
+        pulse = m.mass / decay;
+        impulse = impulse_for(pulse, decay);
+        const TransportEstimate tr = transport_from_moments(impulse, x, false, start.k);
+        if (!usable(tr.v)) break;
+        decay = impulse_moments(tr.v, tr.D, start.k, x).mass;
+      }
+    } else {
+      impulse = impulse_for(pulse, m.mass / pulse);
+    }
+    e.pulse = pulse;
+  } else {
+    impulse = rise_moments(t, relative, 0.0);
+  }
+  const TransportEstimate tr = transport_from_moments(impulse, x, k_free, start.k);
+  e.v = tr.v;
+  e.D = tr.D;
+  e.k = tr.k;
+  return e;
+}
+
+double median_of(std::vector<double> values) {
+  std::erase_if(values, [](double v) { return !usable(v); });
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  const std::size_t m = values.size() / 2;
+  return values.size() % 2 == 1 ? values[m] : 0.5 * (values[m - 1] + values[m]);
+}
+
+}  // namespace
+
+ModelParameters starting_values(const Observations& o, const FitSetup& s) {
+  const ModelParameters heuristic = heuristic_start_values(o, s);
+  std::map<double, std::vector<std::pair<double, double>>> by_position;
+  for (std::size_t i = 0; i < o.t.size(); ++i) by_position[o.x[i]].emplace_back(o.t[i], o.c[i]);
+  std::vector<double> v, D, k, pulse;
+  for (auto& [x, rows] : by_position) {
+    if (!(x > 0.0) || rows.size() < 3) continue;
+    std::sort(rows.begin(), rows.end());
+    std::vector<double> t, c;
+    for (const auto& [ti, ci] : rows) {
+      t.push_back(ti);
+      c.push_back(ci);
+    }
+    const CurveEstimate e = from_moments(t, c, x, s, heuristic);
+    v.push_back(e.v);
+    D.push_back(e.D);
+    k.push_back(e.k);
+    pulse.push_back(e.pulse);
+  }
+  ModelParameters values = heuristic;
+  const auto take = [&](Parameter p, const std::vector<double>& estimates) {
+    const double m = median_of(estimates);
+    if (usable(m)) set_if_open(values, s, p, m);
+  };
+  take(Parameter::v, v);
+  take(Parameter::D, D);
+  take(Parameter::pulse, pulse);
+  // k from the moments only where they show decay; otherwise the least the heuristic gives.
+  const double travel = usable(values.v) && !by_position.empty() ? by_position.rbegin()->first / values.v : 1.0;
+  const double least = LEAST_DECAY / travel;
+  const double moment_k = median_of(k);
+  const double fallback_k = s.model.pulse ? least : heuristic.k;
+  if (usable(least)) set_if_open(values, s, Parameter::k, usable(moment_k) ? std::max(moment_k, least) : fallback_k);
   return values;
 }
 

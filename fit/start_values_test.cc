@@ -23,12 +23,19 @@ TEST(StartValues, AreReadOffBreakthroughCurvesAndProfiles) {
        even_times(40, 2.0), {0.3, 0.6, 1.0}},
       {"a pulse", {1.0, true, true}, model_values(1.0, 0.005, 0, 1, 0, 0.5), {P::v, P::D, P::pulse},
        even_times(60, 3.0), {1.0}},
+      {"a pulse with decay", {1.0, true, true}, model_values(1.0, 0.01, 1.0, 1, 0, 0.4), {P::v, P::D, P::k},
+       even_times(60, 3.0), {1.0}},
+      {"a finite-column pulse with decay at three depths", {1.0, false, true}, model_values(1.0, 0.002, 2.0, 1, 0, 0.2),
+       {P::v, P::D, P::k}, even_times(60, 2.0), {0.3, 0.6, 1.0}},
+      {"a long pulse, diffuse", {1.0, true, true}, model_values(1.0, 0.5, 0.0, 1, 0, 1.0), {P::v, P::D, P::pulse},
+       even_times(80, 8.0), {1.0}},
       {"a profile", {1.0, false, false}, model_values(0.5, 0.002), {P::v, P::D}, {1.0}, even_times(40, 1.0)},
   };
   for (const ModelCase& c : cases) {
     const Observations o = model_observations(c.model, c.truth, c.times, c.positions);
     FitSetup s = setup_fitting(c.model, c.truth, c.fitted);
     s.given = {};
+    if (c.model.pulse && !is_fitted(s, P::pulse)) s.given[static_cast<std::size_t>(P::pulse)] = true;
     const ModelParameters start = starting_values(o, s);
     EXPECT_NEAR(start.v / c.truth.v, 1.0, 0.25) << c.what;
     EXPECT_GT(start.D / c.truth.D, 0.5) << c.what;

@@ -1,0 +1,165 @@
+#include "fit/fit_verdict.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "fit/fit_report.h"
+
+namespace ade1d {
+
+namespace {
+
+std::string short_number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
+}
+
+// A level of a curve for a hint: to two places, and 0 below 5 % of the curve's top.
+std::string level(double v, double top) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2g", std::fabs(v) < 0.05 * std::fabs(top) ? 0.0 : v);
+  return text;
+}
+
+bool fitted(const FitOutcome& fit, Parameter p) {
+  return std::find(fit.fitted.begin(), fit.fitted.end(), p) != fit.fitted.end();
+}
+
+// The breakthrough curves of three times or more, by position, each in time order.
+std::map<double, std::vector<double>> curves(const Observations& o) {
+  std::map<double, std::vector<std::pair<double, double>>> rows;
+  for (std::size_t i = 0; i < o.t.size(); ++i) rows[o.x[i]].emplace_back(o.t[i], o.c[i]);
+  std::map<double, std::vector<double>> out;
+  for (auto& [x, r] : rows) {
+    if (r.size() < 3) continue;
+    std::sort(r.begin(), r.end());
+    for (const auto& [t, c] : r) out[x].push_back(c);
+  }
+  return out;
+}
+
+std::string falling_curve(const Observations& o, const FitOutcome& fit) {
+  const double inlet = fit.values.inlet, initial = fit.values.initial;
+  if (fit.model.pulse || fitted(fit, Parameter::inlet) || fitted(fit, Parameter::initial) || !(inlet > initial)) return "";
+  const double range = inlet - initial;
+  for (const auto& [x, c] : curves(o)) {
+    const double first = c.front(), last = c.back();
+    if (first - initial >= 0.5 * range && first - last >= 0.5 * range && *std::max_element(c.begin(), c.end()) - first <= 0.1 * range) {
+      return "the data fall from " + level(first, first) + " to " + level(last, first) +
+             ", as in a flushing experiment: give --initial " + level(first, first) + " --inlet " +
+             level(last, first) + ", or fit them";
+    }
+  }
+  return "";
+}
+
+std::string rising_and_falling(const Observations& o, const FitOutcome& fit) {
+  if (fit.model.pulse || fitted(fit, Parameter::initial)) return "";
+  const double initial = fit.values.initial;
+  for (const auto& [x, c] : curves(o)) {
+    const auto peak = std::max_element(c.begin(), c.end());
+    const double height = *peak - initial;
+    // A peak of a tenth of the inlet's step at least: not the noise of a curve at 0.
+    const double step = fitted(fit, Parameter::inlet) ? height : std::fabs(fit.values.inlet - initial);
+    if (!(height > 0.0) || height < 0.1 * step) continue;
+    const double before = *std::min_element(c.begin(), peak + 1) - initial;
+    const double after = *std::min_element(peak, c.end()) - initial;
+    if (before < 0.5 * height && after < 0.5 * height) {
+      return "the data at x = " + short_number(x) + " rise and fall, as after a pulse: give --pulse T, or fit pulse";
+    }
+  }
+  return "";
+}
+
+std::string above_inlet(const Observations& o, const FitOutcome& fit) {
+  if (fitted(fit, Parameter::inlet)) return "";
+  double bound = fit.values.inlet;
+  if (!fitted(fit, Parameter::initial)) bound = std::max(bound, fit.values.initial);
+  double top = -INFINITY;
+  for (const double c : o.c) top = std::max(top, c);
+  double largest = 0.0;
+  for (const double c : o.c) largest = std::max(largest, std::fabs(c));
+  if (largest > 0.0 && largest < BELOW_INLET * std::fabs(fit.values.inlet) && !fitted(fit, Parameter::initial)) {
+    return "the data stay below " + short_number(BELOW_INLET) + " of the inlet value " + short_number(fit.values.inlet) +
+           ", as if in other units: give --inlet, or fit inlet";
+  }
+  if (!(top > bound + ABOVE_INLET * std::fabs(bound)) || (bound == 0.0 && fitted(fit, Parameter::initial))) return "";
+  return "the data reach " + short_number(top) + ", above the inlet value " + short_number(fit.values.inlet) +
+         " by more than 10 %: give --inlet, or fit inlet";
+}
+
+double range_of(const std::vector<double>& v) {
+  const auto [low, high] = std::minmax_element(v.begin(), v.end());
+  return v.empty() ? 0.0 : *high - *low;
+}
+
+// The means of the observations at each distinct (x, t): what a model can explain.
+std::vector<double> point_means(const Observations& o) {
+  std::map<std::pair<double, double>, std::pair<double, double>> sums;
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    auto& [sum, count] = sums[{o.x[i], o.t[i]}];
+    sum += o.c[i];
+    count += 1.0;
+  }
+  std::vector<double> means;
+  for (const auto& [at, sum_count] : sums) means.push_back(sum_count.first / sum_count.second);
+  return means;
+}
+
+bool all_finite(const FitOutcome& fit, const FitStatistics& s) {
+  bool finite = std::isfinite(s.ssq) && std::isfinite(s.rmse) && std::isfinite(s.r2);
+  for (const Parameter p : fit.fitted) finite = finite && std::isfinite(value_of(fit.values, p));
+  for (const std::vector<double>* v : {&s.std_error, &s.t_value, &s.ci_low, &s.ci_high, &s.correlation, &fit.model_c}) {
+    for (const double e : *v) finite = finite && std::isfinite(e);
+  }
+  return finite;
+}
+
+// Why the fit itself is no good, "" when it is.
+std::string bad_fit(const Observations& o, const FitOutcome& fit, const FitStatistics& s) {
+  const std::string hint = "; the values are the best found: give starting values near those you expect (--v, --D, ...)";
+  if (!(range_of(o.c) > 0.0)) return "the data do not vary, so there is nothing to fit";
+  for (const double c : fit.model_c) {
+    if (!std::isfinite(c)) return "the model cannot be evaluated at the values found" + hint;
+  }
+  if (!fit.converged) return "the iteration did not converge (" + fit.stop_reason + ")" + hint;
+  // Replicates at a single (x, t) vary, but no model can follow them: the mean is all.
+  const double explainable = range_of(point_means(o));
+  if (explainable > 0.0 && !(s.r2 > 0.0)) {
+    return "the model explains the data no better than their mean (R^2 = " + short_number(s.r2) + ")" + hint;
+  }
+  if (range_of(fit.model_c) < FLAT_MODEL * explainable) return "the fitted model is flat where the data are not" + hint;
+  if (!all_finite(fit, s)) return "some figures of the fit are beyond the range of a double; rescale the data";
+  return "";
+}
+
+}  // namespace
+
+std::string contradicted_options(const Observations& o, const FitOutcome& fit) {
+  for (const auto test : {falling_curve, rising_and_falling, above_inlet}) {
+    const std::string found = test(o, fit);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+std::string fit_verdict(const Observations& o, const FitOutcome& fit, const FitStatistics& s) {
+  const std::string contradiction = contradicted_options(o, fit);
+  if (!contradiction.empty()) return "the fit failed: " + contradiction;
+  const std::string bad = bad_fit(o, fit, s);
+  if (!bad.empty()) return "the fit failed: " + bad;
+  if (!s.identifiable) {
+    const std::string what =
+        s.dependent.size() == 1
+            ? std::string(parameter_name(s.dependent[0])) + " does not change the model at these observations"
+            : names_in_words(s.dependent) + " cannot be told apart by these data";
+    return "not identifiable: " + what + " (J^T J is singular); the values are the best found, without errors";
+  }
+  return "";
+}
+
+}  // namespace ade1d

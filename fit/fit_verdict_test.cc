@@ -1,0 +1,134 @@
+#include "fit/fit_verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fit/fit_testing.h"
+#include "fit/start_values.h"
+
+namespace ade1d {
+
+namespace {
+
+using P = Parameter;
+
+struct Fitted {
+  FitOutcome fit;
+  FitStatistics statistics;
+};
+
+// As the program fits: from the starting values read off the data.
+Fitted fit_as_a_new_user(const Observations& o, const FitSetup& s) {
+  Fitted f{fit_observations(o, s, starting_values(o, s)), {}};
+  f.statistics = fit_statistics(o, f.fit);
+  return f;
+}
+
+FitSetup fitting(const ColumnModel& model, const std::vector<Parameter>& fitted, const ModelParameters& values = {}) {
+  FitSetup s = setup_fitting(model, values, fitted);
+  s.given = {};
+  return s;
+}
+
+// Data from the model at x = 1, every 0.05 to 2, then changed by `change`.
+Observations curve(const ColumnModel& model, const ModelParameters& truth, double noise,
+                   const std::function<double(double)>& change) {
+  Observations o = model_observations(model, truth, even_times(40, 2.0), {1.0}, noise, 7);
+  for (double& c : o.c) c = change(c);
+  return o;
+}
+
+const auto same = [](double c) { return c; };
+
+// Options the data contradict, and data no model of these options can fit, from hostile
+// tries: each is refused with why, and where the data show it, what to give instead.
+TEST(FitVerdict, RefusesWhatTheDataContradictAndSaysWhatToGive) {
+  const ColumnModel column{1.0, false, false};
+  const ColumnModel pulse_column{1.0, false, true};
+  const ModelParameters truth = model_values(1.0, 0.01);
+  struct Case {
+    std::string what;
+    Observations o;
+    FitSetup s;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"a flushing curve under the default inlet and initial", curve(column, truth, 0.005, [](double c) { return 1 - c; }),
+       fitting(column, {P::v, P::D}),
+       "the fit failed: the data fall from 1 to 0, as in a flushing experiment: give --initial 1 --inlet 0, or fit them"},
+      {"a pulse fitted as a step", curve(pulse_column, model_values(1.0, 0.01, 0, 1, 0, 0.3), 0.005, same),
+       fitting(column, {P::v, P::D}),
+       "the fit failed: the data at x = 1 rise and fall, as after a pulse: give --pulse T, or fit pulse"},
+      {"mg/L with the inlet at 1", curve(column, truth, 0.0, [](double c) { return 250 * c; }),
+       fitting(column, {P::v, P::D}),
+       "the fit failed: the data reach 250, above the inlet value 1 by more than 10 %: give --inlet, or fit inlet"},
+      {"1e-300 with the inlet at 1", curve(column, truth, 0.0, [](double c) { return 1e-300 * c; }),
+       fitting(column, {P::v, P::D}),
+       "the fit failed: the data stay below 1e-06 of the inlet value 1, as if in other units: give --inlet, or fit "
+       "inlet"},
+      {"a pulse fitted to zeros", curve(column, truth, 0.0, [](double) { return 0.0; }),
+       fitting(pulse_column, {P::v, P::D, P::pulse}), "the fit failed: the data do not vary, so there is nothing to fit"},
+      {"1e200 with its inlet: the sums overflow", curve(column, truth, 0.01, [](double c) { return 1e200 * c; }),
+       fitting(column, {P::v, P::D, P::inlet}),
+       "the fit failed: some figures of the fit are beyond the range of a double; rescale the data"},
+      {"k before the front arrives: its column underflows", curve(column, truth, 0.01, same),
+       fitting(column, {P::k}, model_values(0.01, 0.0001)), "the fit failed: the iteration did not converge"},
+      {"v t beyond a double", curve(column, truth, 0.0, same), fitting(column, {P::D}, model_values(1e300, 1.0)),
+       "the fit failed: the iteration did not converge"},
+  };
+  for (const Case& c : cases) {
+    const Fitted f = fit_as_a_new_user(c.o, c.s);
+    ASSERT_TRUE(f.fit.produced) << c.what;
+    EXPECT_EQ(f.statistics.failure.substr(0, c.failure.size()), c.failure) << c.what;
+  }
+}
+
+// Near 1e-160 the sums of squares underflow in the data's units, not in the residual
+// scale's: the errors come out as those of the same data at 1, times 1e-160 for the inlet.
+TEST(FitVerdict, DataNearTheEndsOfTheRangeKeepTheirErrors) {
+  const ColumnModel column{1.0, false, false};
+  const Observations at_one = curve(column, model_values(1.0, 0.01), 0.01, same);
+  const FitSetup s = fitting(column, {P::v, P::D, P::inlet});
+  const Fitted one = fit_as_a_new_user(at_one, s);
+  for (const double scale : {1e-160, 1e150}) {
+    Observations o = at_one;
+    for (double& c : o.c) c *= scale;
+    const Fitted f = fit_as_a_new_user(o, s);
+    ASSERT_EQ(f.statistics.failure, "") << scale;
+    ASSERT_EQ(f.statistics.std_error.size(), 3u);
+    EXPECT_NEAR(f.statistics.std_error[0] / one.statistics.std_error[0], 1.0, 1e-6) << scale;
+    EXPECT_NEAR(f.statistics.std_error[1] / one.statistics.std_error[1], 1.0, 1e-6) << scale;
+    EXPECT_NEAR(f.statistics.std_error[2] / (scale * one.statistics.std_error[2]), 1.0, 1e-6) << scale;
+    EXPECT_NEAR(f.statistics.r2, one.statistics.r2, 1e-9) << scale;
+  }
+}
+
+// A good fit whose Jacobian is singular is not identifiable, and says which parameters:
+// a column that vanishes, and two parameters whose estimates correlate to 1.0000.
+TEST(FitVerdict, NamesParametersTheDataCannotTellApart) {
+  const ColumnModel column{1.0, false, false};
+  const ModelParameters truth = model_values(1.0, 0.05, 0.4);
+  // Replicates at one late time: only k and the inlet together are determined.
+  const Observations late = model_observations(column, truth, std::vector<double>(8, 5.0), {1.0}, 0.01, 3);
+  const Fitted replicates = fit_as_a_new_user(late, fitting(column, {P::k, P::inlet}, truth));
+  EXPECT_EQ(replicates.statistics.failure.rfind("not identifiable: k and inlet cannot be told apart by these data", 0),
+            0u)
+      << replicates.statistics.failure;
+  // A pulse longer than the experiment: its length does not change the model.
+  const ColumnModel pulse_column{1.0, false, true};
+  const Observations rising = curve(pulse_column, model_values(1.0, 0.01, 0, 1, 0, 10.0), 0.01, same);
+  FitSetup s = fitting(pulse_column, {P::v, P::D, P::pulse}, model_values(1.0, 0.01, 0, 1, 0, 10.0));
+  s.given[static_cast<std::size_t>(P::pulse)] = true;
+  const Fitted f = fit_as_a_new_user(rising, s);
+  EXPECT_EQ(f.statistics.failure, "not identifiable: pulse does not change the model at these observations (J^T J is "
+                                  "singular); the values are the best found, without errors");
+  EXPECT_TRUE(f.statistics.std_error.empty() && f.statistics.correlation.empty());
+}
+
+}  // namespace
+
+}  // namespace ade1d

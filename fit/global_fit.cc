@@ -1,0 +1,103 @@
+#include "fit/global_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fit/start_values.h"
+
+namespace ade1d {
+
+namespace {
+
+// Two short fits ended at the same values when each fitted parameter agrees to this part
+// of its scale.
+constexpr double SAME_VALUES = 1e-3;
+
+// The spread of the starts: the power of the factor for v, D, k and pulse.
+constexpr int SPREAD[][4] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},  {0, -1, 0, 0}, {1, 1, -1, 1},
+                             {-1, -1, 1, -1}, {1, -1, 1, -1}, {-1, 1, -1, 1}, {0, 0, 1, 1},  {0, 0, -1, -1}};
+
+double factor_for(Parameter p, const int* powers) {
+  switch (p) {
+    case Parameter::v: return std::pow(SPREAD_NARROW, powers[0]);
+    case Parameter::D: return std::pow(SPREAD_WIDE, powers[1]);
+    case Parameter::k: return std::pow(SPREAD_WIDE, powers[2]);
+    case Parameter::pulse: return std::pow(SPREAD_NARROW, powers[3]);
+    case Parameter::inlet:
+    case Parameter::initial: break;
+  }
+  return 1.0;
+}
+
+std::vector<ModelParameters> starts_for(const Observations& o, const FitSetup& s, const ModelParameters& start) {
+  std::vector<ModelParameters> starts = {start, heuristic_start_values(o, s)};
+  const std::vector<Parameter> fitted = fitted_parameters(s);
+  for (const auto& powers : SPREAD) {
+    ModelParameters spread = start;
+    for (const Parameter p : fitted) value_of(spread, p) *= factor_for(p, powers);
+    starts.push_back(spread);
+  }
+  // A parameter at 0 is not spread; a start met before is left out.
+  std::vector<ModelParameters> distinct;
+  for (const ModelParameters& candidate : starts) {
+    const auto same = [&](const ModelParameters& m) {
+      return std::all_of(fitted.begin(), fitted.end(), [&](Parameter p) { return value_of(m, p) == value_of(candidate, p); });
+    };
+    if (model_defined(s.model, candidate) && std::none_of(distinct.begin(), distinct.end(), same)) {
+      distinct.push_back(candidate);
+    }
+  }
+  return distinct;
+}
+
+// The residual sum of squares in units of the residual scale.
+double scaled_ssq(const Observations& o, const FitOutcome& f) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < o.c.size(); ++i) {
+    const double r = o.c[i] / f.residual_scale - f.model_c[i] / f.residual_scale;
+    sum += r * r;
+  }
+  return std::isfinite(sum) ? sum : INFINITY;
+}
+
+bool same_values(const FitOutcome& a, const FitOutcome& b) {
+  for (std::size_t j = 0; j < a.fitted.size(); ++j) {
+    const Parameter p = a.fitted[j];
+    if (!(std::fabs(value_of(a.values, p) - value_of(b.values, p)) <= SAME_VALUES * b.parameter_scale[j])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParameters& start) {
+  const std::vector<ModelParameters> starts = starts_for(o, s, start);
+  std::vector<FitOutcome> short_fits;
+  std::vector<double> ssq;
+  std::size_t best = 0;
+  for (const ModelParameters& from : starts) {
+    short_fits.push_back(fit_observations(o, s, from, SHORT_ITERATIONS, false));
+    if (!short_fits.back().produced) return short_fits.back();
+    ssq.push_back(scaled_ssq(o, short_fits.back()));
+    if (ssq.back() < ssq[best]) best = ssq.size() - 1;
+  }
+  if (short_fits.empty()) return fit_observations(o, s, start);
+  std::size_t sweeps = 0;
+  for (const FitOutcome& f : short_fits) sweeps += f.sweeps;
+  FitOutcome out = fit_observations(o, s, short_fits[best].values);
+  out.sweeps += sweeps;
+  out.iterations += short_fits[best].iterations;
+  const double final_ssq = scaled_ssq(o, out);
+  out.global.starts = short_fits.size();
+  for (std::size_t i = 0; i < short_fits.size(); ++i) {
+    if (same_values(short_fits[i], out)) {
+      ++out.global.reached;
+    } else if (short_fits[i].converged && ssq[i] > final_ssq) {
+      const double ratio = final_ssq > 0.0 ? ssq[i] / final_ssq : INFINITY;
+      if (!(ratio >= out.global.other_ratio)) out.global.other_ratio = ratio;
+    }
+  }
+  return out;
+}
+
+}  // namespace ade1d

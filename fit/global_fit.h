@@ -1,0 +1,22 @@
+// The global stage of a fit: short local fits from several starts, the best carried to
+// convergence, so that a start in the wrong valley does not decide the answer.
+#pragma once
+#include "fit/least_squares.h"
+
+namespace ade1d {
+
+// The most iterations of each short fit, and the starts' spread: v and pulse are
+// multiplied by SPREAD_NARROW to the power -1, 0 or 1, D and k by SPREAD_WIDE, in the
+// fixed pattern of the source.
+constexpr std::size_t SHORT_ITERATIONS = 6;
+constexpr double SPREAD_NARROW = 2.5;
+constexpr double SPREAD_WIDE = 5.0;
+
+// Fits from start (the moment estimates), from heuristic_start_values and from the
+// spread around start, each for SHORT_ITERATIONS; the one with the smallest residual sum
+// of squares is carried on to convergence and returned, with `global` filled: a start
+// reached the minimum when its short fit ended within 1e-3 of each parameter's scale of
+// the returned values; another minimum is a short fit that converged elsewhere.
+FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParameters& start);
+
+}  // namespace ade1d

@@ -1,0 +1,115 @@
+#include "fit/global_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fit/fit_statistics.h"
+#include "fit/fit_testing.h"
+#include "fit/start_values.h"
+
+namespace ade1d {
+
+namespace {
+
+using P = Parameter;
+
+// The pulse with decay as a new user fits it (--fit v,D,k --pulse T, no starting values),
+// over the family of column experiments: Peclet number 1 to 1000, k 0.1 to 2, pulse 0.2
+// to 1, one or three positions, with an outlet or without, noise-free. Each fit either
+// recovers the truth to 1e-4 or is refused; a wrong answer reported as a success fails.
+TEST(GlobalFit, APulseWithDecayIsRecoveredOrRefusedNeverWrong) {
+  int refused = 0, cases = 0;
+  for (const bool semi_infinite : {false, true}) {
+    for (const double peclet : {1.0, 10.0, 100.0, 1000.0}) {
+      for (const double k : {0.1, 0.5, 2.0}) {
+        for (const double pulse : {0.2, 0.5, 1.0}) {
+          for (const std::vector<double>& positions : {std::vector<double>{1.0}, std::vector<double>{0.3, 0.6, 1.0}}) {
+            const ColumnModel model{1.0, semi_infinite, true};
+            const ModelParameters truth = model_values(1.0, 1.0 / peclet, k, 1.0, 0.0, pulse);
+            const Observations o = model_observations(model, truth, even_times(40, 3.0 + pulse), positions);
+            FitSetup s = setup_fitting(model, truth, {P::v, P::D, P::k});
+            s.given = {};
+            s.given[static_cast<std::size_t>(P::pulse)] = true;
+            const FitOutcome f = global_fit(o, s, starting_values(o, s));
+            const FitStatistics st = fit_statistics(o, f);
+            const std::string what = "Pe " + std::to_string(peclet) + ", k " + std::to_string(k) + ", pulse " +
+                                     std::to_string(pulse) + ", " + std::to_string(positions.size()) + " positions" +
+                                     (semi_infinite ? ", semi-infinite" : "");
+            ++cases;
+            if (!st.failure.empty()) {
+              ++refused;
+              continue;
+            }
+            for (const Parameter p : f.fitted) {
+              EXPECT_NEAR(value_of(f.values, p) / value_of(truth, p), 1.0, 1e-4) << what << ": " << parameter_name(p);
+            }
+          }
+        }
+      }
+    }
+  }
+  // Noise-free data of the model itself are seldom refused.
+  EXPECT_LE(refused, cases / 20) << refused << " of " << cases << " refused";
+}
+
+// The sum of squares of a noisy pulse at 0.5 and 1 (v, D and pulse fitted), brute force:
+// on a wide logarithmic grid (v and pulse over a factor 10 each way, D over 100) no node
+// lies below the fit's minimum, and on a fine grid of 4 standard errors either side the
+// lowest node is the one next to the fitted values.
+TEST(GlobalFit, FindsTheMinimumThatABruteForceGridFinds) {
+  const ColumnModel model{1.0, true, true};
+  const ModelParameters truth = model_values(1.0, 0.01, 0.0, 1.0, 0.0, 0.3);
+  const Observations o = model_observations(model, truth, even_times(30, 2.0), {0.5, 1.0}, 0.01, 4);
+  FitSetup s = setup_fitting(model, truth, {P::v, P::D, P::pulse});
+  s.given = {};
+  const FitOutcome f = global_fit(o, s, starting_values(o, s));
+  const FitStatistics st = fit_statistics(o, f);
+  ASSERT_EQ(st.failure, "");
+  const auto ssq_at = [&](double v, double D, double pulse) {
+    const ModelParameters m = model_values(v, D, 0.0, 1.0, 0.0, pulse);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < o.t.size(); ++i) {
+      const double r = model_concentration(model, m, o.x[i], o.t[i]) - o.c[i];
+      sum += r * r;
+    }
+    return sum;
+  };
+  for (int a = 0; a <= 10; ++a) {
+    for (int b = 0; b <= 10; ++b) {
+      for (int c = 0; c <= 10; ++c) {
+        const double v = 0.1 * std::pow(100.0, a / 10.0), D = 1e-4 * std::pow(1e4, b / 10.0);
+        const double pulse = 0.03 * std::pow(100.0, c / 10.0);
+        EXPECT_GE(ssq_at(v, D, pulse), st.ssq) << v << " " << D << " " << pulse;
+      }
+    }
+  }
+  const int half = 8;
+  double lowest = INFINITY;
+  int at[3] = {0, 0, 0};
+  for (int a = -half; a <= half; ++a) {
+    for (int b = -half; b <= half; ++b) {
+      for (int c = -half; c <= half; ++c) {
+        const double sum = ssq_at(f.values.v + a * 0.5 * st.std_error[0], f.values.D + b * 0.5 * st.std_error[1],
+                                  f.values.pulse + c * 0.5 * st.std_error[2]);
+        if (sum < lowest) {
+          lowest = sum;
+          at[0] = a;
+          at[1] = b;
+          at[2] = c;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(at[0], 0);
+  EXPECT_EQ(at[1], 0);
+  EXPECT_EQ(at[2], 0);
+  EXPECT_GE(lowest, st.ssq * (1.0 - 1e-12));
+  EXPECT_GE(f.global.reached, 2u);
+}
+
+}  // namespace
+
+}  // namespace ade1d

@@ -1,0 +1,101 @@
+#include "fit/profile_intervals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "fit/fit_statistics.h"
+#include "fit/fit_testing.h"
+#include "fit/global_fit.h"
+#include "fit/start_values.h"
+
+namespace ade1d {
+
+namespace {
+
+// The minimum of f over [a, b] by golden section, to 1e-10 of the bracket.
+double golden_minimum(const std::function<double(double)>& f, double a, double b) {
+  const double r = (std::sqrt(5.0) - 1.0) / 2.0;
+  double c = b - r * (b - a), d = a + r * (b - a);
+  double fc = f(c), fd = f(d);
+  while (b - a > 1e-10 * std::fabs(b)) {
+    if (fc < fd) {
+      b = d, d = c, fd = fc, c = b - r * (b - a), fc = f(c);
+    } else {
+      a = c, c = d, fc = fd, d = a + r * (b - a), fd = f(d);
+    }
+  }
+  return std::fmin(fc, fd);
+}
+
+// The bundled breakthrough curve: each end of each profile interval against a brute-force
+// one, bisection on the held parameter with the other minimised by golden section, every
+// sum formed here from the model. They agree to the profile's tolerance of the width.
+TEST(ProfileIntervals, AreWhereABruteForceProfileReachesTheLevel) {
+  const ColumnModel column{30.0, false, false};
+  const Observations o = model_observations(column, model_values(12.0, 3.6), even_times(60, 6.0), {30.0}, 0.01, 2024);
+  FitSetup s = setup_fitting(column, model_values(12.0, 3.6), {Parameter::v, Parameter::D});
+  s.given = {};
+  const FitOutcome f = global_fit(o, s, starting_values(o, s));
+  const FitStatistics st = fit_statistics(o, f);
+  ASSERT_EQ(st.failure, "");
+  ASSERT_EQ(st.profile.size(), 2u);
+  const auto ssq = [&](double v, double D) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < o.t.size(); ++i) {
+      const double r = model_concentration(column, model_values(v, D), o.x[i], o.t[i]) - o.c[i];
+      sum += r * r;
+    }
+    return sum;
+  };
+  const double level = st.ssq * (1.0 + st.t_quantile * st.t_quantile / 58.0);
+  for (std::size_t j = 0; j < 2; ++j) {
+    const double estimate = j == 0 ? f.values.v : f.values.D;
+    const double other = j == 0 ? f.values.D : f.values.v, other_se = st.std_error[1 - j];
+    const auto profile = [&](double held) {
+      return golden_minimum([&](double q) { return j == 0 ? ssq(held, q) : ssq(q, held); }, other - 10 * other_se,
+                            other + 10 * other_se);
+    };
+    const double width = st.profile[j].high - st.profile[j].low;
+    for (const int direction : {-1, 1}) {
+      double inside = estimate, outside = estimate + direction * 4.0 * st.std_error[j];
+      ASSERT_GT(profile(outside), level);
+      while (std::fabs(outside - inside) > 1e-5 * width) {
+        const double middle = 0.5 * (inside + outside);
+        (profile(middle) < level ? inside : outside) = middle;
+      }
+      const double found = direction < 0 ? st.profile[j].low : st.profile[j].high;
+      EXPECT_NEAR(found, inside, 2.0 * PROFILE_TOLERANCE * width) << j << " " << direction;
+    }
+  }
+}
+
+// Near the bound: a true k of 0.004, about one and a half standard errors above 0, where
+// the Wald interval is cut at 0 and the estimate is often held there. 400 fits: if the
+// profile intervals hold the truth 95 % of the time, the count of hits is binomial with
+// a standard deviation of 4.4, so 364..396 (3.5 of them either side of 380, missed by chance
+// once in 2000 runs); intervals that missed the truth twice as often (90 %) would land
+// near 360.
+TEST(ProfileIntervals, HoldTheTrueValueNineteenTimesInTwentyNearTheBound) {
+  const ColumnModel column{1.0, true, false};
+  const ModelParameters truth = model_values(1.0, 0.02, 0.004);
+  int hits = 0, fits = 0;
+  for (unsigned long seed = 1; seed <= 400; ++seed) {
+    const Observations o = model_observations(column, truth, even_times(20, 2.0), {0.5, 1.0}, 0.01, seed);
+    FitSetup s = setup_fitting(column, truth, {Parameter::v, Parameter::D, Parameter::k});
+    s.given = {};
+    const FitOutcome f = fit_observations(o, s, starting_values(o, s));
+    const FitStatistics st = fit_statistics(o, f);
+    ASSERT_EQ(st.failure, "") << seed;
+    ++fits;
+    hits += st.profile[2].low <= truth.k && truth.k <= st.profile[2].high;
+  }
+  EXPECT_GE(hits, 364) << hits << " of " << fits;
+  EXPECT_LE(hits, 396) << hits << " of " << fits;
+}
+
+}  // namespace
+
+}  // namespace ade1d
