@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "batch/batch_options.h"
-#include "batch/batch_runner.h"
 #include "batch/names_list.h"
 #include "batch/output_name.h"
+#include "batch/run_scheduler.h"
 #include "cli/command_line.h"
 #include "cli/program_files.h"
 #include "io/channel_text.h"

@@ -1,5 +1,5 @@
-// One run of ade1d-run, in the process that makes it: the channels opened as the plan
-// says, then the run ade1d makes after its dialog.
+// A single run of ade1d-run, in the process of its own that makes it: the channels opened
+// as the plan says, then the run ade1d makes after its dialog.
 #pragma once
 #include <string>
 

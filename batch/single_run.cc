@@ -1,4 +1,4 @@
-#include "batch/batch_run.h"
+#include "batch/single_run.h"
 
 #include "io/channel_text.h"
 #include "io/channels.h"

@@ -1,4 +1,4 @@
-#include "batch/batch_runner.h"
+#include "batch/run_scheduler.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "batch/batch_run.h"
 #include "batch/output_name.h"
+#include "batch/single_run.h"
 #include "batch/staged_output.h"
 #include "io/channel_output.h"
 #include "io/channel_text.h"
