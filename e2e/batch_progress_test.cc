@@ -2,6 +2,7 @@
 // over itself and erased at the end; none on a pipe; for logs, a line at each tenth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace {
 const std::string LONG_RUN = "1\n0\n100\n9.5367431640625E-07\n3\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n";
 
 // A terminal line as the bytes leave it: a CR goes back to its start, a BS one column back,
-// and a character is written over what stands there. longest: the most text ever shown.
+// ESC [ K clears the rest of the line, and a character is written over what stands there.
+// longest: the most text ever shown.
 struct ShownLine {
   std::string now;
   std::string longest;
@@ -27,8 +29,13 @@ ShownLine shown_line(const std::string& bytes) {
     const std::string text = line.now.substr(0, line.now.find_last_not_of(' ') + 1);
     if (text.size() > line.longest.size()) line.longest = text;
   };
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\b') {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (bytes.compare(i, 3, "\x1b[K") == 0) {  // erase in line: the rest of the line cleared
+      keep_longest();
+      line.now.resize(std::min(column, line.now.size()));
+      i += 2;
+    } else if (c == '\r' || c == '\b') {
       keep_longest();
       column = c == '\r' ? 0 : column - (column > 0 ? 1 : 0);
     } else if (c == '\n') {
