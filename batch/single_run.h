@@ -16,6 +16,8 @@ struct RunPlan {
   std::string output_name;  // ... and the name its messages show
   OutputOpening output_opening = OutputOpening::created;
   ProgressMode progress = ProgressMode::none;
+  StepCounter* counter = nullptr;  // ProgressMode::counter: where the run stores its steps
+  int printer_turn = -1;           // the printer: the job is spooled once this is readable
 };
 
 // The parameter file on channel 4, the results on the console (channel 6, no pauses), the

@@ -90,10 +90,17 @@ void append_times(std::string& text, int64_t done, int64_t total, double elapsed
   }
 }
 
-void start_progress(RunProgress& progress, ProgressMode mode, std::string_view label, const ProblemParameters& p) {
+void start_progress(RunProgress& progress, ProgressMode mode, std::string_view label, const ProblemParameters& p,
+                    StepCounter* counter) {
   progress.mode = mode;
   progress.next_look = INT64_MAX;
+  progress.counter = counter;
   if (mode == ProgressMode::none) return;
+  if (mode == ProgressMode::counter) {
+    counter->total.store(steps_of_run(p), std::memory_order_relaxed);
+    progress.next_look = PROGRESS_LOOK_STEPS;
+    return;
+  }
   progress.label = std::string(label);
   progress.line.reserve(progress.label.size() + 100);
   progress.total_steps = steps_of_run(p);
@@ -104,6 +111,11 @@ void start_progress(RunProgress& progress, ProgressMode mode, std::string_view l
 }
 
 void look_at_progress(RunProgress& progress, int32_t step_count) {
+  if (progress.mode == ProgressMode::counter) {
+    progress.counter->done.store(step_count, std::memory_order_relaxed);
+    progress.next_look = step_count + PROGRESS_LOOK_STEPS;
+    return;
+  }
   const double now = clock_seconds();
   const double elapsed = now - progress.started;
   if (progress.mode == ProgressMode::log) {
@@ -120,6 +132,28 @@ void look_at_progress(RunProgress& progress, int32_t step_count) {
     progress.last_drawn = now;
   }
   progress.next_look = step_count + PROGRESS_LOOK_STEPS;
+}
+
+void set_batch_progress_text(std::string& text, const BatchSteps& b, double elapsed_seconds) {
+  text.clear();
+  append_number(text, b.runs_done);
+  text += " of ";
+  append_number(text, b.runs);
+  text += " runs done, ";
+  if (b.runs_known > 0 && b.steps_known > 0) {
+    // The runs not yet known, each as long as the mean of those known.
+    const double mean = static_cast<double>(b.steps_known) / static_cast<double>(b.runs_known);
+    const auto total = b.steps_known + static_cast<int64_t>(std::llround(mean * static_cast<double>(b.runs - b.runs_known)));
+    append_number(text, b.steps_done);
+    text += " of ";
+    append_number(text, total);
+    text += " steps (";
+    append_number(text, b.steps_done * 100 / total);
+    text += "%), ";
+    append_times(text, b.steps_done, total, elapsed_seconds);
+    return;
+  }
+  append_times(text, 0, 0, elapsed_seconds);
 }
 
 }  // namespace ade1d
