@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "batch/batch_options.h"
@@ -56,12 +57,28 @@ bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& fil
   return true;
 }
 
+// Two parameter files whose outputs have one name, named with them:
+// "a.out: the output of a.dat is also the output of a.in", or "a.in: is given twice";
+// "" when there are none.
+std::string shared_output_name(const std::vector<std::string>& files, const std::vector<std::string>& outputs) {
+  std::unordered_map<std::string_view, std::size_t> first_with;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto [earlier, added] = first_with.emplace(outputs[i], i);
+    if (added) continue;
+    const std::string& other = files[earlier->second];
+    if (other == files[i]) return files[i] + ": is given twice";
+    return outputs[i] + ": the output of " + files[i] + " is also the output of " + other;
+  }
+  return "";
+}
+
 // No output file may be a parameter file or the output of another run.
 bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& files, int& status) {
   if (o.destination != Destination::file) return true;
   std::vector<std::string> outputs;
   for (const std::string& f : files) outputs.push_back(o.output_file.empty() ? default_output_name(f) : o.output_file);
-  const std::string overlap = overlapping_output(files, outputs);
+  std::string overlap = shared_output_name(files, outputs);
+  if (overlap.empty()) overlap = overlapping_output(files, outputs);
   if (overlap.empty()) return true;
   status = refuse_usage(escaped_text(overlap));
   return false;
