@@ -11,10 +11,6 @@ namespace ade1d {
 
 namespace {
 
-// The terminal line waits a second before it appears, and then changes at most this often.
-constexpr double FIRST_DRAW_SECONDS = 1.0;
-constexpr double REDRAW_SECONDS = 0.25;
-
 double clock_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -106,8 +102,7 @@ void start_progress(RunProgress& progress, ProgressMode mode, std::string_view l
   progress.total_steps = steps_of_run(p);
   progress.tenths_shown = 0;
   progress.started = clock_seconds();
-  progress.last_drawn = progress.started;
-  progress.next_look = mode == ProgressMode::log ? tenth_step(progress) : PROGRESS_LOOK_STEPS;
+  progress.next_look = tenth_step(progress);
 }
 
 void look_at_progress(RunProgress& progress, int32_t step_count) {
@@ -116,22 +111,13 @@ void look_at_progress(RunProgress& progress, int32_t step_count) {
     progress.next_look = step_count + PROGRESS_LOOK_STEPS;
     return;
   }
-  const double now = clock_seconds();
-  const double elapsed = now - progress.started;
-  if (progress.mode == ProgressMode::log) {
-    while (progress.tenths_shown < 10 && tenth_step(progress) <= step_count) ++progress.tenths_shown;
-    set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
-    progress.line += '\n';
-    write_standard_error(progress.line);
-    progress.next_look = progress.tenths_shown < 10 ? tenth_step(progress) : INT64_MAX;
-    return;
-  }
-  if (elapsed >= FIRST_DRAW_SECONDS && now - progress.last_drawn >= REDRAW_SECONDS) {
-    set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
-    draw_progress_line(progress.line);
-    progress.last_drawn = now;
-  }
-  progress.next_look = step_count + PROGRESS_LOOK_STEPS;
+  // ProgressMode::log: a line for each tenth reached.
+  const double elapsed = clock_seconds() - progress.started;
+  while (progress.tenths_shown < 10 && tenth_step(progress) <= step_count) ++progress.tenths_shown;
+  set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
+  progress.line += '\n';
+  write_standard_error(progress.line);
+  progress.next_look = progress.tenths_shown < 10 ? tenth_step(progress) : INT64_MAX;
 }
 
 void set_batch_progress_text(std::string& text, const BatchSteps& b, double elapsed_seconds) {

@@ -1,7 +1,8 @@
-// How far a long run is, on standard error: the steps done of the total, the time elapsed
-// and the time left. The time loop compares its step count with next_look and calls
-// look_at_progress only when it is reached, so a run without progress costs one compare
-// a step, and the clock is read every PROGRESS_LOOK_STEPS steps at most.
+// How far a long run is: for logs, a line on standard error at each tenth of the run with
+// the steps done of the total, the time elapsed and the time left; for the batch runner's
+// progress line, the steps stored where it reads them. The time loop compares its step
+// count with next_look and calls look_at_progress only when it is reached, so a run
+// without progress costs one compare a step.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -14,7 +15,6 @@ namespace ade1d {
 
 enum class ProgressMode {
   none,
-  terminal,  // one line, drawn over itself a few times a second once the run has taken a second
   log,       // a line of its own at each tenth of the run
   counter,   // no line: the steps stored in a StepCounter another process shows (ade1d-run's)
 };
@@ -34,7 +34,6 @@ struct RunProgress {
   int64_t total_steps = 0;
   int tenths_shown = 0;           // log: the tenths of the run already written
   double started = 0.0;           // seconds on the steady clock
-  double last_drawn = 0.0;
   std::string label;              // the parameter file, as the line names it
   std::string line;               // the text shown, its room reserved at the start
   StepCounter* counter = nullptr; // ProgressMode::counter: where the steps are stored
@@ -49,8 +48,8 @@ int64_t steps_of_run(const ProblemParameters& p);
 void start_progress(RunProgress& progress, ProgressMode mode, std::string_view label, const ProblemParameters& p,
                     StepCounter* counter = nullptr);
 
-// When step_count has reached next_look: draws or writes the line when it is due, and
-// sets the next look. Allocates nothing.
+// When step_count has reached next_look: writes the line or stores the steps, and sets the
+// next look. Allocates nothing.
 void look_at_progress(RunProgress& progress, int32_t step_count);
 
 // Appends "0:12 elapsed, 0:28 left" for done of total after elapsed seconds, the time left
