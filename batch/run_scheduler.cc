@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <new>
 
+#include "batch/batch_signals.h"
 #include "batch/output_name.h"
 #include "batch/run_capture.h"
 #include "batch/single_run.h"
@@ -59,15 +59,11 @@ struct Batch {
   int worst = 0;
 };
 
-// The signals that end the batch and, with it, its runs; one inherited as ignored stays
-// ignored, in the batch and in its runs (nohup, a background job's SIGINT).
-constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM};
-bool inherited_ignore[NSIG] = {};
-
 Batch* batch_under_way = nullptr;
-int child_ended[2] = {-1, -1};          // a byte written at each SIGCHLD, to wake the wait
-const OutputPlan* own_output = nullptr;  // in a run's process: the staged file it writes
+int ended_runs = -1;  // readable once a run has ended
 
+// A signal that ends the batch: its runs ended, their staged files removed, the progress
+// line erased; then the batch ends by the signal.
 void end_batch_by_signal(int signal_number) {
   if (batch_under_way != nullptr) {
     for (const Job& job : batch_under_way->jobs) {
@@ -79,51 +75,6 @@ void end_batch_by_signal(int signal_number) {
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
-
-// In a run's process: its staged file removed before it ends by the signal.
-void end_run_by_signal(int signal_number) {
-  if (own_output != nullptr) discard_output(*own_output);
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
-void note_child_ended(int) {
-  const int saved = errno;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = write(child_ended[1], &byte, 1);
-  errno = saved;
-}
-
-void handle(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
-
-void handle_ending_signals(void (*handler)(int)) {
-  for (int s : ENDING_SIGNALS) handle(s, inherited_ignore[s] ? SIG_IGN : handler);
-}
-
-sigset_t ending_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : ENDING_SIGNALS) sigaddset(&set, s);
-  return set;
-}
-
-// Holds the ending signals off while the runs' state changes, so the cleanup sees it whole.
-struct SignalsHeld {
-  sigset_t previous;
-  SignalsHeld() {
-    const sigset_t set = ending_signals();
-    sigprocmask(SIG_BLOCK, &set, &previous);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
 
 bool exists(const std::string& name) {
   // No file has a name with a NUL byte: the system would look up the part before it.
@@ -221,15 +172,10 @@ bool make_pipes(const Batch& b, RunPipes& p) {
   return false;
 }
 
-// In the new process: it ends with the batch, even one killed outright (death_signal), and
-// its standard output and error are the pipes; then the run, which never returns.
+// In the new process: it ends with the batch, its standard output and error are the pipes
+// and the printer's turn descriptor 3; then the run, which never returns.
 [[noreturn]] void be_the_run(Job& job, RunPipes& p, pid_t batch) {
-  const int death_signal = inherited_ignore[SIGTERM] ? SIGKILL : SIGTERM;
-  own_output = &job.output;
-  handle_ending_signals(end_run_by_signal);
-  handle(SIGCHLD, SIG_DFL);
-  prctl(PR_SET_PDEATHSIG, death_signal);
-  if (getppid() != batch) raise(death_signal);  // the batch ended before the line above
+  end_with_the_batch(job.output, batch);
   dup2(p.out[1], 1);
   dup2(p.err[1] >= 0 ? p.err[1] : p.out[1], 2);
   int next = 3;
@@ -319,9 +265,7 @@ void finish(Batch& b, Job& job, int wait_status) {
 }
 
 void reap_ended(Batch& b) {
-  char bytes[64];
-  while (read(child_ended[0], bytes, sizeof bytes) > 0) {
-  }
+  clear_ended_runs_noted();
   int wait_status = 0;
   pid_t pid;
   while ((pid = waitpid(-1, &wait_status, WNOHANG)) > 0) {
@@ -419,7 +363,7 @@ void draw_progress(Batch& b) {
 
 // Waits for a run's bytes, a run's end or the next redraw, and takes what came.
 void wait_for_runs(Batch& b) {
-  std::vector<pollfd> fds{{child_ended[0], POLLIN, 0}};
+  std::vector<pollfd> fds{{ended_runs, POLLIN, 0}};
   std::vector<Capture*> captures{nullptr};
   for (std::size_t i = b.next_shown; i < b.next_start; ++i) {
     const bool turn = i == b.next_shown;
@@ -449,19 +393,15 @@ void wait_for_runs(Batch& b) {
 
 int run_batch(const BatchOptions& options, const std::vector<std::string>& parameter_files) {
   hold_standard_descriptors();
-  for (int s : ENDING_SIGNALS) {
-    struct sigaction inherited {};
-    sigaction(s, nullptr, &inherited);
-    inherited_ignore[s] = inherited.sa_handler == SIG_IGN;
-  }
+  note_inherited_ignores();
   Batch b;
   set_up(b, options, parameter_files);
   b.started = b.last_drawn = now_seconds();
-  if (pipe2(child_ended, O_CLOEXEC | O_NONBLOCK) != 0) {
+  ended_runs = note_ended_runs();
+  if (ended_runs < 0) {
     write_standard_error("ade1d-run: the runs cannot be started: " + std::string(std::strerror(errno)) + "\n");
     return 1;
   }
-  handle(SIGCHLD, note_child_ended);
   batch_under_way = &b;
   handle_ending_signals(end_batch_by_signal);
   while (b.next_shown < b.jobs.size()) {
