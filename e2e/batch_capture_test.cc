@@ -42,6 +42,12 @@ struct Batch {
   }
 };
 
+// A limit on descriptors, and no leak check at the end of a sanitizer build, which needs
+// descriptors of its own to look at the process.
+std::string descriptors_limited(int n) {
+  return "ulimit -n " + std::to_string(n) + "\nexport ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+}
+
 void expect_same(const RunResult& a, const RunResult& b) {
   EXPECT_EQ(a.out, b.out);
   EXPECT_EQ(a.err, b.err);
@@ -58,8 +64,8 @@ TEST(BatchCapture, EveryRunShownWholeAndInOrderWhateverHoldsItsBytesBack) {
     std::string shell_setup;
     RunOptions how;
   } cases[] = {
-      {"ten descriptors: one run at a time", "ulimit -n 10", {}},
-      {"twelve descriptors", "ulimit -n 12", {}},
+      {"ten descriptors: one run at a time", descriptors_limited(10), {}},
+      {"twelve descriptors", descriptors_limited(12), {}},
       {"no temporary folder", "", {.env = {{"TMPDIR", "/nonexistent"}}}},
       {"a temporary folder that fills", "", {.file_size_limit = 3000}},
   };
@@ -71,7 +77,7 @@ TEST(BatchCapture, EveryRunShownWholeAndInOrderWhateverHoldsItsBytesBack) {
 
 TEST(BatchCapture, ARunWithoutDescriptorsForItsOutputIsReported) {
   const Batch batch;
-  const RunResult r = batch.run({"--console", "-j", "4"}, "ulimit -n 6");
+  const RunResult r = batch.run({"--console", "-j", "4"}, descriptors_limited(6));
   EXPECT_EQ(r.out, "");
   std::string expected;
   for (const std::string& f : batch.files) expected += f + ": the run cannot be started: Too many open files\n";

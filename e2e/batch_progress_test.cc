@@ -79,9 +79,11 @@ TEST(BatchProgress, OnATerminalDrawnThenErasedAndOnAPipeNone) {
   EXPECT_NE(together.longest.find(" left"), std::string::npos) << together.longest;
   EXPECT_EQ(together.now.find_first_not_of(' '), std::string::npos) << "not erased: " << together.now;
 
-  // Ended by a signal, the batch erases the line before it goes. Three seconds: the line has
-  // been drawn (the test checks it was) and the runs go on.
-  const std::string script = "\"$0\" --force -j 2 long.in also.in & sleep 3; kill -TERM $!; wait $! 2>/dev/null";
+  // Ended by a signal, the batch erases the line before it goes. After three seconds the
+  // line has been drawn (the test checks it was); runs of 10^8 steps still go on.
+  write_file(dir + "/endless.in", "1\n0\n100\n1e-7\n10\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n");
+  write_file(dir + "/endless2.in", read_file(dir + "/endless.in"));
+  const std::string script = "\"$0\" -j 2 endless.in endless2.in & sleep 3; kill -TERM $!; wait $! 2>/dev/null";
   RunOptions ended = on_terminal;
   ended.args = {"-c", script, ADE1D_RUN_BINARY};
   const RunResult terminated = run_binary("/bin/sh", ended);

@@ -13,8 +13,8 @@ using Names = std::vector<std::string>;
 
 // 10^8 steps: far longer than any test waits.
 const std::string ENDLESS_RUN = "1\n0\n100\n1e-7\n10\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n";
-// 2^20 steps at 100 points: about a second.
-const std::string SECOND_RUN = "1\n0\n100\n9.5367431640625E-07\n1\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n";
+// 3 * 2^20 steps at 100 points: a few seconds, long enough to be seen under way.
+const std::string SECONDS_RUN = "1\n0\n100\n9.5367431640625E-07\n3\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n";
 
 // Shell lines, after "$0" (ade1d-run) has been started in the background as $batch: they
 // wait until its two runs are under way and put their ids in $runs. Bounded: after 20 s
@@ -63,8 +63,8 @@ TEST(BatchSignals, ASignalInheritedAsIgnoredStaysIgnored) {
   for (const char* signal : {"HUP", "INT"}) {
     SCOPED_TRACE(signal);
     const std::string dir = make_temp_dir();
-    write_file(dir + "/a.in", SECOND_RUN);
-    write_file(dir + "/b.in", SECOND_RUN);
+    write_file(dir + "/a.in", SECONDS_RUN);
+    write_file(dir + "/b.in", SECONDS_RUN);
     const std::string script = std::string("trap '' ") + signal + "\n\"$0\" -j 2 a.in b.in & batch=$!\n" +
                                AWAIT_RUNS + "kill -" + signal + " $batch $runs; wait $batch; echo \"batch $?\"\n";
     const RunResult r = run_binary("/bin/sh", {.args = {"-c", script, ADE1D_RUN_BINARY}, .cwd = dir, .timeout_seconds = 120});
