@@ -2,12 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "batch/batch_options.h"
-#include "batch/batch_runner.h"
 #include "batch/names_list.h"
 #include "batch/output_name.h"
+#include "batch/run_scheduler.h"
 #include "cli/program_output.h"
 #include "cli/program_files.h"
 #include "cli/program_start.h"
@@ -56,6 +57,21 @@ bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& fil
   return true;
 }
 
+// Two parameter files whose outputs have one name, named with them:
+// "a.out: the output of a.dat is also the output of a.in", or "a.in: is given twice";
+// "" when there are none.
+std::string shared_output_name(const std::vector<std::string>& files, const std::vector<std::string>& outputs) {
+  std::unordered_map<std::string_view, std::size_t> first_with;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto [earlier, added] = first_with.emplace(outputs[i], i);
+    if (added) continue;
+    const std::string& other = files[earlier->second];
+    if (other == files[i]) return files[i] + ": is given twice";
+    return outputs[i] + ": the output of " + files[i] + " is also the output of " + other;
+  }
+  return "";
+}
+
 // No output file may be a parameter file, the list of names or the output of another run.
 bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& files, int& status) {
   if (o.destination != Destination::file) return true;
@@ -65,7 +81,8 @@ bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& fi
   for (const std::string& names_file : o.names_files) {
     if (names_file != "-") inputs.push_back(names_file);
   }
-  const std::string overlap = overlapping_output(inputs, outputs);
+  std::string overlap = shared_output_name(files, outputs);
+  if (overlap.empty()) overlap = overlapping_output(inputs, outputs);
   if (overlap.empty()) return true;
   status = refuse_usage(escaped_text(overlap));
   return false;

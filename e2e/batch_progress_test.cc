@@ -1,7 +1,9 @@
-// The progress of ade1d-run: on a terminal, once a run has taken a second, one line drawn
-// over itself and erased at the end; none on a pipe; for logs, a line at each tenth.
+// The progress of ade1d-run: on a terminal, once the batch has taken a second, one line
+// drawn over itself and erased at the end or when a signal ends the batch; none on a pipe;
+// for logs, a line at each tenth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace {
 const std::string LONG_RUN = "1\n0\n100\n9.5367431640625E-07\n3\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n";
 
 // A terminal line as the bytes leave it: a CR goes back to its start, a BS one column back,
-// and a character is written over what stands there. longest: the most text ever shown.
+// ESC [ K clears the rest of the line, and a character is written over what stands there.
+// longest: the most text ever shown.
 struct ShownLine {
   std::string now;
   std::string longest;
@@ -27,8 +30,13 @@ ShownLine shown_line(const std::string& bytes) {
     const std::string text = line.now.substr(0, line.now.find_last_not_of(' ') + 1);
     if (text.size() > line.longest.size()) line.longest = text;
   };
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\b') {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (bytes.compare(i, 3, "\x1b[K") == 0) {  // erase in line: the rest of the line cleared
+      keep_longest();
+      line.now.resize(std::min(column, line.now.size()));
+      i += 2;
+    } else if (c == '\r' || c == '\b') {
       keep_longest();
       column = c == '\r' ? 0 : column - (column > 0 ? 1 : 0);
     } else if (c == '\n') {
@@ -60,12 +68,29 @@ TEST(BatchProgress, OnATerminalDrawnThenErasedAndOnAPipeNone) {
   EXPECT_EQ(line.now.find_first_not_of(' '), std::string::npos) << "not erased: " << line.now;
   EXPECT_FALSE(line.line_ended);
 
-  // Several at a time: the runs done, drawn by the batch.
+  // Several at a time: the steps of every run together, drawn by the batch while both go on
+  // (none done yet, steps taken), with the time left from the rate of the whole batch.
   RunOptions several = on_terminal;
   several.args = {"--force", "-j", "2", "long.in", "also.in"};
-  const ShownLine runs_done = shown_line(run_ade1d_run(several).out);
-  EXPECT_EQ(runs_done.longest.substr(0, 30), "ade1d-run: 1 of 2 runs done, 0") << runs_done.longest;
-  EXPECT_EQ(runs_done.now.find_first_not_of(' '), std::string::npos) << "not erased: " << runs_done.now;
+  const ShownLine together = shown_line(run_ade1d_run(several).out);
+  const std::string before_either_ends = "0 of 2 runs done, ";
+  EXPECT_EQ(together.longest.substr(0, before_either_ends.size()), before_either_ends) << together.longest;
+  EXPECT_NE(together.longest.find(" of 6291456 steps ("), std::string::npos) << together.longest;
+  EXPECT_NE(together.longest.find(" left"), std::string::npos) << together.longest;
+  EXPECT_EQ(together.now.find_first_not_of(' '), std::string::npos) << "not erased: " << together.now;
+
+  // Ended by a signal, the batch erases the line before it goes. After three seconds the
+  // line has been drawn (the test checks it was); runs of 10^8 steps still go on.
+  write_file(dir + "/endless.in", "1\n0\n100\n1e-7\n10\n0\n0.01\n1\n1\n0.5\n100\n100\nn\n");
+  write_file(dir + "/endless2.in", read_file(dir + "/endless.in"));
+  const std::string script = "\"$0\" -j 2 endless.in endless2.in & sleep 3; kill -TERM $!; wait $! 2>/dev/null";
+  RunOptions ended = on_terminal;
+  ended.args = {"-c", script, ADE1D_RUN_BINARY};
+  const RunResult terminated = run_binary("/bin/sh", ended);
+  const ShownLine erased = shown_line(terminated.out);
+  EXPECT_EQ(erased.longest.substr(0, before_either_ends.size()), before_either_ends) << terminated.out;
+  EXPECT_EQ(erased.now.find_first_not_of(' '), std::string::npos) << "not erased: " << erased.now;
+  EXPECT_EQ(terminated.status, 128 + 15);
 
   const RunResult piped = run_ade1d_run({.args = {"--force", "long.in"}, .cwd = dir, .timeout_seconds = 300});
   EXPECT_EQ(piped.err, "");

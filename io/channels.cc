@@ -1,6 +1,7 @@
 #include "io/channels.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,7 @@ struct Console {
 struct Printer {
   PrinterSpooler spooler;
   bool line_pending = false;
+  int turn = -1;  // readable once the job may be spooled; -1: at once
 };
 
 enum class Target { closed, console, printer, file };
@@ -85,12 +87,7 @@ void start_layer() {
   // not a death by signal.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  // A standard descriptor the program was started without keeps its number taken, by
-  // /dev/null opened the wrong way round: reads and writes on it still fail, and no file
-  // opened later can take the number and receive console records or error messages.
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0) open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-  }
+  hold_standard_descriptors();
   layer.console.one_screen = isatty(0) == 1 && isatty(1) == 1;
   start_output(layer.console.out, 1);
 }
@@ -138,6 +135,11 @@ void complete_printer() {
   Printer& p = layer.printer;
   if (p.spooler.pid < 0) return;
   if (p.line_pending) p.spooler.out.pending += "\r\n";
+  if (p.turn >= 0) {
+    pollfd turn{p.turn, POLLIN, 0};
+    while (poll(&turn, 1, -1) < 0 && errno == EINTR) {
+    }
+  }
   const std::string failure = finish_spooler(p.spooler);
   if (!failure.empty()) report("PRN", "WRITE", failure);
 }
@@ -454,6 +456,14 @@ namespace {
   end_run(status);
 }
 }  // namespace
+
+void hold_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0) open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+  }
+}
+
+void set_printer_turn(int fd) { layer.printer.turn = fd; }
 
 void stop_normal() { stop_with_text("Stop - Program terminated.", 0); }
 

@@ -61,6 +61,17 @@ bool run_has_dialog();
 // standard error after the file's name: "run.in, " + text. The dialog's console shows none.
 void write_warning(std::string_view text);
 
+// A standard descriptor the program was started without keeps its number taken, by
+// /dev/null opened the wrong way round: reads and writes on it still fail, and no file or
+// pipe opened later can take the number and receive console records or error messages.
+void hold_standard_descriptors();
+
+// A run among others at a time (the batch runner's): its printer job is handed to the
+// spooler at the run's end only once descriptor fd is readable or at its end, that is
+// when the runs before it have spooled theirs, so the jobs are spooled in the order of
+// the runs. -1 (the default): at once.
+void set_printer_turn(int fd);
+
 [[noreturn]] void stop_normal();
 [[noreturn]] void stop_with_code(int code, std::string_view code_text);
 // The normal stop text, with exit status 1: the run refused its input.

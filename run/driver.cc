@@ -34,7 +34,8 @@ void run_program(int argc, char** argv) {
   run_on_channels(selected);
 }
 
-void run_on_channels(const RunChannels& opened, ProgressMode progress_mode, std::string_view label) {
+void run_on_channels(const RunChannels& opened, ProgressMode progress_mode, std::string_view label,
+                     StepCounter* counter) {
   channels = opened;
   read_grid_values(parameters, channels);
   init_profile(solver, parameters);  // as soon as ir is accepted: level 1 is what step 1 reads
@@ -48,7 +49,7 @@ void run_on_channels(const RunChannels& opened, ProgressMode progress_mode, std:
   warn_of_unread_lines(channels);
 
   setup_scheme(solver, parameters);
-  start_progress(progress, progress_mode, label, parameters);
+  start_progress(progress, progress_mode, label, parameters, counter);
   run_time_loop(loop, schedule, solver, parameters, channels, progress);
   finish_printing(schedule, loop, solver, parameters, channels);
   stop_normal();

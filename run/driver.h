@@ -14,8 +14,8 @@ namespace ade1d {
 
 // The run on channels a front end has opened: the parameter dialog from in_unit, the
 // report, the time loop and the final print on out_unit, then the normal stop; its
-// progress shown as asked, the line naming label.
+// progress shown as asked, the line naming label (ProgressMode::counter: stored in counter).
 [[noreturn]] void run_on_channels(const RunChannels& opened, ProgressMode progress_mode = ProgressMode::none,
-                                  std::string_view label = {});
+                                  std::string_view label = {}, StepCounter* counter = nullptr);
 
 }  // namespace ade1d

@@ -1,6 +1,7 @@
 #include "run/progress.h"
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "io/standard_error.h"
@@ -9,10 +10,6 @@
 namespace ade1d {
 
 namespace {
-
-// The terminal line waits a second before it appears, and then changes at most this often.
-constexpr double FIRST_DRAW_SECONDS = 1.0;
-constexpr double REDRAW_SECONDS = 0.25;
 
 double clock_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -74,36 +71,60 @@ void append_times(std::string& text, int64_t done, int64_t total, double elapsed
   }
 }
 
-void start_progress(RunProgress& progress, ProgressMode mode, std::string_view label, const ProblemParameters& p) {
+void start_progress(RunProgress& progress, ProgressMode mode, std::string_view label, const ProblemParameters& p,
+                    StepCounter* counter) {
   progress.mode = mode;
   progress.next_look = INT64_MAX;
+  progress.counter = counter;
   if (mode == ProgressMode::none) return;
+  if (mode == ProgressMode::counter) {
+    counter->total.store(last_step_of_run(p.dt, p.time_max), std::memory_order_relaxed);
+    progress.next_look = PROGRESS_LOOK_STEPS;
+    return;
+  }
   progress.label = std::string(label);
   progress.line.reserve(progress.label.size() + 100);
   progress.total_steps = last_step_of_run(p.dt, p.time_max);
   progress.tenths_shown = 0;
   progress.started = clock_seconds();
-  progress.last_drawn = progress.started;
-  progress.next_look = mode == ProgressMode::log ? tenth_step(progress) : PROGRESS_LOOK_STEPS;
+  progress.next_look = tenth_step(progress);
 }
 
 void look_at_progress(RunProgress& progress, int32_t step_count) {
-  const double now = clock_seconds();
-  const double elapsed = now - progress.started;
-  if (progress.mode == ProgressMode::log) {
-    while (progress.tenths_shown < 10 && tenth_step(progress) <= step_count) ++progress.tenths_shown;
-    set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
-    progress.line += '\n';
-    write_standard_error(progress.line);
-    progress.next_look = progress.tenths_shown < 10 ? tenth_step(progress) : INT64_MAX;
+  if (progress.mode == ProgressMode::counter) {
+    progress.counter->done.store(step_count, std::memory_order_relaxed);
+    progress.next_look = step_count + PROGRESS_LOOK_STEPS;
     return;
   }
-  if (elapsed >= FIRST_DRAW_SECONDS && now - progress.last_drawn >= REDRAW_SECONDS) {
-    set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
-    draw_progress_line(progress.line);
-    progress.last_drawn = now;
+  // ProgressMode::log: a line for each tenth reached.
+  const double elapsed = clock_seconds() - progress.started;
+  while (progress.tenths_shown < 10 && tenth_step(progress) <= step_count) ++progress.tenths_shown;
+  set_progress_text(progress.line, progress.label, step_count, progress.total_steps, elapsed);
+  progress.line += '\n';
+  write_standard_error(progress.line);
+  progress.next_look = progress.tenths_shown < 10 ? tenth_step(progress) : INT64_MAX;
+}
+
+void set_batch_progress_text(std::string& text, const BatchSteps& b, double elapsed_seconds) {
+  text.clear();
+  append_number(text, b.runs_done);
+  text += " of ";
+  append_number(text, b.runs);
+  text += " runs done, ";
+  if (b.runs_known > 0 && b.steps_known > 0) {
+    // The runs not yet known, each as long as the mean of those known.
+    const double mean = static_cast<double>(b.steps_known) / static_cast<double>(b.runs_known);
+    const auto total = b.steps_known + static_cast<int64_t>(std::llround(mean * static_cast<double>(b.runs - b.runs_known)));
+    append_number(text, b.steps_done);
+    text += " of ";
+    append_number(text, total);
+    text += " steps (";
+    append_number(text, b.steps_done * 100 / total);
+    text += "%), ";
+    append_times(text, b.steps_done, total, elapsed_seconds);
+    return;
   }
-  progress.next_look = step_count + PROGRESS_LOOK_STEPS;
+  append_times(text, 0, 0, elapsed_seconds);
 }
 
 }  // namespace ade1d

@@ -29,6 +29,33 @@ TEST(Progress, TextShowsStepsPercentElapsedAndLeft) {
   }
 }
 
+// The batch's line: the runs not yet known count the mean of those known, so the time left
+// is the rate of all runs together applied to the steps to come.
+TEST(Progress, BatchTextCountsEveryRunAtTheRateOfTheWholeBatch) {
+  const struct {
+    BatchSteps batch;
+    double elapsed;
+    const char* text;
+  } cases[] = {
+      // Two runs of 1000 under way together, 500 steps each in 10 s: both end in 10 s more.
+      {{.runs = 2, .runs_done = 0, .steps_done = 1000, .steps_known = 2000, .runs_known = 2}, 10.0,
+       "0 of 2 runs done, 1000 of 2000 steps (50%), 0:10 elapsed, 0:10 left"},
+      // One of 1000 done and one of 3000 under way; two more not yet known, 2000 each.
+      {{.runs = 4, .runs_done = 1, .steps_done = 2000, .steps_known = 4000, .runs_known = 2}, 5.0,
+       "1 of 4 runs done, 2000 of 8000 steps (25%), 0:05 elapsed, 0:15 left"},
+      {{.runs = 3, .runs_done = 3, .steps_done = 900, .steps_known = 900, .runs_known = 3}, 61.0,
+       "3 of 3 runs done, 900 of 900 steps (100%), 1:01 elapsed"},
+      // No total known yet, or only runs refused before a step.
+      {{.runs = 4}, 1.5, "0 of 4 runs done, 0:01 elapsed"},
+      {{.runs = 2, .runs_done = 1, .runs_known = 1}, 2.0, "1 of 2 runs done, 0:02 elapsed"},
+  };
+  std::string text;
+  for (const auto& c : cases) {
+    set_batch_progress_text(text, c.batch, c.elapsed);
+    EXPECT_EQ(text, c.text);
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d

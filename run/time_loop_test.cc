@@ -139,7 +139,8 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
   read_text_field(CONSOLE_IN, 1, &answer);
   RunState r = problem(MAX_GRID_POINTS, 0.001f, 10.0f, 0.25f);
   write_parameter_report(r.p, out_unit);
-  start_progress(r.progress, mode, "a label longer than a short string holds", r.p);
+  StepCounter counter;
+  start_progress(r.progress, mode, "a label longer than a short string holds", r.p, &counter);
   const long before = allocations_so_far();
   run_time_loop(r.loop, r.schedule, r.s, r.p, {4, out_unit}, r.progress);
   finish_printing(r.schedule, r.loop, r.s, r.p, {4, out_unit});
@@ -153,7 +154,7 @@ TEST(TimeLoop, PrintsOnTheScheduleAndEndsAtTheFirstStepReachingTheFinishTime) {
 
 TEST(TimeLoop, AWholeRunsLoopAllocatesNothing) {
   for (int32_t out_unit : {OUTPUT_FILE, CONSOLE_OUT}) {
-    for (ProgressMode mode : {ProgressMode::none, ProgressMode::log}) {
+    for (ProgressMode mode : {ProgressMode::none, ProgressMode::log, ProgressMode::counter}) {
       ScratchDirectory dir;
       EXPECT_EXIT(count_loop_allocations(dir, out_unit, mode), testing::ExitedWithCode(0), "")
           << "out_unit " << out_unit << ", progress " << static_cast<int>(mode);

@@ -1,4 +1,4 @@
-#include "batch/batch_run.h"
+#include "batch/single_run.h"
 
 #include "io/channel_text.h"
 #include "io/channels.h"
@@ -21,6 +21,7 @@ void make_run(const RunPlan& plan) {
       channels.out_unit = 6;
       break;
     case Destination::printer:
+      set_printer_turn(plan.printer_turn);
       open_channel(9, "PRN", OpenStatus::none);
       channels.out_unit = 9;
       break;
@@ -31,7 +32,7 @@ void make_run(const RunPlan& plan) {
       channels.out_unit = 8;
       break;
   }
-  run_on_channels(channels, plan.progress, escaped_text(plan.parameter_file));
+  run_on_channels(channels, plan.progress, escaped_text(plan.parameter_file), plan.counter);
 }
 
 }  // namespace ade1d

@@ -1,6 +1,6 @@
-// The runs of ade1d-run: each parameter file run in a process of its own, -j at a time,
-// the results and messages in the order of the files, and the exit status the highest of
-// the runs' statuses.
+// The scheduler of ade1d-run's many runs: each parameter file run in a process of its own
+// (batch/single_run.h), -j at a time, the results and messages in the order of the files,
+// and the exit status the highest of the runs' statuses.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-// One run of ade1d-run, in the process that makes it: the channels opened as the plan
-// says, then the run ade1d makes after its dialog.
+// A single run of ade1d-run, in the process of its own that makes it: the channels opened
+// as the plan says, then the run ade1d makes after its dialog.
 #pragma once
 #include <string>
 
@@ -16,6 +16,8 @@ struct RunPlan {
   std::string output_name;  // ... and the name its messages show
   OutputOpening output_opening = OutputOpening::created;
   ProgressMode progress = ProgressMode::none;
+  StepCounter* counter = nullptr;  // ProgressMode::counter: where the run stores its steps
+  int printer_turn = -1;           // the printer: the job is spooled once this is readable
 };
 
 // The parameter file on channel 4, the results on the console (channel 6, no pauses), the
