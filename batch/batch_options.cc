@@ -30,8 +30,8 @@ constexpr OptionSpec OPTIONS[] = {
      .repeats = true},
     {.id = PROGRESS, .name = "progress", .help = "a progress line at each tenth of every run, for logs"},
     {.id = NO_PROGRESS, .name = "no-progress",
-     .help = "no progress (by default it is shown on a terminal once a\n"
-             "run has taken a second)"},
+     .help = "no progress (by default it is shown on a terminal once the\n"
+             "batch has taken a second)"},
 };
 
 constexpr OperandHelp OPERANDS[] = {{"RUN.in", "an input parameter file of ade1d"}};
