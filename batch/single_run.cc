@@ -1,6 +1,7 @@
 #include "batch/single_run.h"
 
 #include "io/channel_text.h"
+#include "io/channel_units.h"
 #include "io/channels.h"
 #include "io/run_channels.h"
 #include "run/driver.h"
@@ -9,27 +10,27 @@ namespace ade1d {
 
 void make_run(const RunPlan& plan) {
   start_run_without_dialog();
-  open_channel(5, "con", OpenStatus::none);
-  open_channel(6, "con", OpenStatus::none);
+  open_channel(CONSOLE_IN, "con", OpenStatus::none);
+  open_channel(CONSOLE_OUT, "con", OpenStatus::none);
   // Names from a command line are files as they stand: "con.in" is a parameter file here.
-  open_file_channel(4, plan.parameter_file, plan.parameter_file, OpenStatus::old_file);
+  open_file_channel(INPUT_FILE, plan.parameter_file, plan.parameter_file, OpenStatus::old_file);
   RunChannels channels;
-  channels.in_unit = 4;
+  channels.in_unit = INPUT_FILE;
   channels.console_pauses = false;
   switch (plan.destination) {
     case Destination::console:
-      channels.out_unit = 6;
+      channels.out_unit = CONSOLE_OUT;
       break;
     case Destination::printer:
       set_printer_turn(plan.printer_turn);
-      open_channel(9, "PRN", OpenStatus::none);
-      channels.out_unit = 9;
+      open_channel(PRINTER, "PRN", OpenStatus::none);
+      channels.out_unit = PRINTER;
       break;
     case Destination::file:
-      open_file_channel(8, plan.output_path, plan.output_name,
+      open_file_channel(OUTPUT_FILE, plan.output_path, plan.output_name,
                         plan.output_opening == OutputOpening::created ? OpenStatus::new_file : OpenStatus::old_file);
-      if (plan.output_opening == OutputOpening::existing_cut) rewind_channel(8);
-      channels.out_unit = 8;
+      if (plan.output_opening == OutputOpening::existing_cut) rewind_channel(OUTPUT_FILE);
+      channels.out_unit = OUTPUT_FILE;
       break;
   }
   run_on_channels(channels, plan.progress, escaped_text(plan.parameter_file), plan.counter);
