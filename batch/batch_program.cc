@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "batch/batch_options.h"
@@ -57,22 +56,10 @@ bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& fil
   return true;
 }
 
-// Two parameter files whose outputs have one name, named with them:
-// "a.out: the output of a.dat is also the output of a.in", or "a.in: is given twice";
-// "" when there are none.
-std::string shared_output_name(const std::vector<std::string>& files, const std::vector<std::string>& outputs) {
-  std::unordered_map<std::string_view, std::size_t> first_with;
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const auto [earlier, added] = first_with.emplace(outputs[i], i);
-    if (added) continue;
-    const std::string& other = files[earlier->second];
-    if (other == files[i]) return files[i] + ": is given twice";
-    return outputs[i] + ": the output of " + files[i] + " is also the output of " + other;
-  }
-  return "";
-}
-
 // No output file may be a parameter file, the list of names or the output of another run.
+// Two runs with one output are named with it: "a.out: the output of a.dat is also the
+// output of a.in", "d.out: the output of d.in is also c.out, the output of c.in" (a link),
+// "a.in: is given twice".
 bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& files, int& status) {
   if (o.destination != Destination::file) return true;
   std::vector<std::string> outputs;
@@ -81,10 +68,25 @@ bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& fi
   for (const std::string& names_file : o.names_files) {
     if (names_file != "-") inputs.push_back(names_file);
   }
-  std::string overlap = shared_output_name(files, outputs);
-  if (overlap.empty()) overlap = overlapping_output(inputs, outputs);
-  if (overlap.empty()) return true;
-  status = refuse_usage(escaped_text(overlap));
+  const Overlap overlap = find_overlap(inputs, outputs);
+  if (overlap.output < 0) return true;
+  const auto at = [](const std::vector<std::string>& names, int i) -> const std::string& {
+    return names[static_cast<std::size_t>(i)];
+  };
+  const std::string& out = at(outputs, overlap.output);
+  const std::string& file = at(files, overlap.output);
+  std::string message;
+  if (overlap.input >= 0) {
+    message = out + ": would overwrite the input file " + at(inputs, overlap.input);
+  } else if (at(files, overlap.earlier_output) == file) {
+    message = file + ": is given twice";
+  } else if (at(outputs, overlap.earlier_output) == out) {
+    message = out + ": the output of " + file + " is also the output of " + at(files, overlap.earlier_output);
+  } else {
+    message = out + ": the output of " + file + " is also " + at(outputs, overlap.earlier_output) + ", the output of " +
+              at(files, overlap.earlier_output);
+  }
+  status = refuse_usage(escaped_text(message));
   return false;
 }
 

@@ -126,24 +126,33 @@ bool read_input_file(const std::string& name, std::string& text, std::string& er
   return error.empty();
 }
 
+Overlap find_overlap(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+  std::vector<std::pair<int, FileIdentity>> inputs_seen;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (!inputs[i].empty()) inputs_seen.emplace_back(static_cast<int>(i), identify(inputs[i]));
+  }
+  std::vector<std::pair<int, FileIdentity>> outputs_seen;
+  for (std::size_t o = 0; o < outputs.size(); ++o) {
+    if (outputs[o].empty()) continue;
+    const FileIdentity id = identify(outputs[o]);
+    const int output = static_cast<int>(o);
+    for (const auto& [input, seen] : inputs_seen) {
+      if (same_file(id, seen)) return {output, input, -1};
+    }
+    for (const auto& [earlier, seen] : outputs_seen) {
+      if (same_file(id, seen)) return {output, -1, earlier};
+    }
+    outputs_seen.emplace_back(output, id);
+  }
+  return {};
+}
+
 std::string overlapping_output(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
-  std::vector<std::pair<std::string, FileIdentity>> inputs_seen;
-  for (const std::string& in : inputs) {
-    if (!in.empty()) inputs_seen.emplace_back(in, identify(in));
-  }
-  std::vector<std::pair<std::string, FileIdentity>> outputs_seen;
-  for (const std::string& out : outputs) {
-    if (out.empty()) continue;
-    const FileIdentity id = identify(out);
-    for (const auto& [name, input] : inputs_seen) {
-      if (same_file(id, input)) return out + ": would overwrite the input file " + name;
-    }
-    for (const auto& [name, earlier] : outputs_seen) {
-      if (same_file(id, earlier)) return out + ": is also the output " + name;
-    }
-    outputs_seen.emplace_back(out, id);
-  }
-  return "";
+  const Overlap o = find_overlap(inputs, outputs);
+  if (o.output < 0) return "";
+  const std::string& out = outputs[static_cast<std::size_t>(o.output)];
+  if (o.input >= 0) return out + ": would overwrite the input file " + inputs[static_cast<std::size_t>(o.input)];
+  return out + ": is also the output " + outputs[static_cast<std::size_t>(o.earlier_output)];
 }
 
 std::string refused_output(const std::vector<std::string>& outputs) {

@@ -55,6 +55,15 @@ bool read_input_file(const std::string& name, std::string& text, std::string& er
 // "f.svg: would overwrite the input file run.out".
 std::string overlapping_output(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
 
+// The same comparison, by position: the first output that is an input or an earlier
+// output, with the input or the earlier output it is; output is -1 when there is none.
+struct Overlap {
+  int output = -1;
+  int input = -1;           // the input it would overwrite, or -1
+  int earlier_output = -1;  // the earlier output it is, or -1
+};
+Overlap find_overlap(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
+
 // The first of the outputs that cannot take its output (see output_refusal in
 // cli/output_target.h), or "": the check made for every output before anything is written.
 std::string refused_output(const std::vector<std::string>& outputs);

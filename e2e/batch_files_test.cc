@@ -211,7 +211,7 @@ TEST(BatchFiles, UsageErrorsNameWhatIsWrongThenTheUsage) {
       {{"--force", "a.in", "a.dat"}, "a.out: the output of a.dat is also the output of a.in"},
       {{"--force", "a.in", "b.in", "a.in"}, "a.in: is given twice"},
       {{"--files-from", "a.list", "-o", "a.list"}, "a.list: would overwrite the input file a.list"},
-      {{"--force", "c.in", "d.in"}, "d.out: is also the output c.out"},
+      {{"--force", "c.in", "d.in"}, "d.out: the output of d.in is also c.out, the output of c.in"},
       {{"--files-from", "none.list"}, "--files-from none.list: cannot be read: No such file or directory"},
       {{"--files-from", "many.list"}, "more than 10000 parameter files given"},
       {{"-\x1b[2J"}, "unknown option -\\x1b[2J"},
