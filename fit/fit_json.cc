@@ -45,6 +45,13 @@ json correlation_entry(const FitOutcome& f, const FitStatistics& st) {
   return {{"names", names}, {"matrix", matrix}};
 }
 
+json unit_or_null(const std::string& unit) { return unit.empty() ? json(nullptr) : json(unit); }
+
+json units_entry(const DataUnits& u) {
+  return {{"length", unit_or_null(u.length)}, {"time", unit_or_null(u.time)},
+          {"concentration", unit_or_null(u.concentration)}};
+}
+
 }  // namespace
 
 std::string fit_json_text(const FitReport& r) {
@@ -68,6 +75,8 @@ std::string fit_json_text(const FitReport& r) {
                        {"converged", f.converged},
                        {"stop_reason", f.stop_reason},
                        {"identifiable", st.identifiable},
+                       {"weighted", !r.observations->sd.empty()},
+                       {"units", units_entry(r.observations->units)},
                        {"model", model}};
   return result.dump(2) + "\n";
 }

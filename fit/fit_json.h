@@ -5,11 +5,13 @@
 //                   "pulse": null},
 //    "correlation": {"names": ["v", "D"], "matrix": [[1, -0.3], [-0.3, 1]]},
 //    "n": 35, "ssq": 0.0017, "rmse": 0.007, "r2": 0.9998, "iterations": 9,
-//    "converged": true, "stop_reason": "...", "identifiable": true,
+//    "converged": true, "stop_reason": "...", "identifiable": true, "weighted": false,
+//    "units": {"length": "cm", "time": "h", "concentration": null},
 //    "model": {"length": 1000, "semi_infinite": false, "depths": [11]}}
 // A fixed parameter has "fitted": false and null errors; so has every parameter of a fit
 // that is not identifiable, whose correlation matrix is null too. "pulse" is null for a
-// step; "r2" is null when the concentrations are all equal.
+// step; "r2" is null when the concentrations are all equal. "weighted": the data had a
+// column sd, and "ssq", "rmse" and "r2" are of (c - C) / sd; a unit not known is null.
 #pragma once
 #include <string>
 

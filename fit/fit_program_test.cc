@@ -153,11 +153,18 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
   };
   const std::string good = "t, c\n1, 0\n2, 0.5\n3, 1\n";
   const std::vector<Case> cases = {
-      {"a bad number", "t, c\n1, 0.5\n2, abc\n", {"obs.csv"}, "obs.csv, line 3: \"abc\" is not a number"},
+      {"a bad number", "t, c\n1, 0.5\n2, abc\n", {"obs.csv", "--x", "1"}, "obs.csv, line 3: \"abc\" is not a number"},
+      {"two columns without a position", good, {"obs.csv"},
+       "obs.csv, line 1: the data has no column x and no position was given for it: give --x X, or --length L"},
+      {"a decimal comma between tabs", "1\t0,01\n", {"obs.csv", "--x", "1"},
+       "obs.csv, line 1: blanks and commas both separate fields here: is a comma between digits a decimal comma?"},
+      {"@X beside a column x", "1 0.5 0\n2 0.5 1\n3 1 1\n", {"obs.csv@1"}, "obs.csv: the data has a column x; @X"},
+      {"units that disagree", "t [min], c\n1, 0\n2, 0.5\n3, 1\n", {"obs.csv@1", "--units", "cm,h"},
+       "the data's header gives t the unit \"min\", --units the unit \"h\""},
       {"a position beyond the outlet", "1 0.5 0\n1 2 0\n", {"obs.csv"},
        "obs.csv, line 2: the position 2 lies beyond the outlet at 1"},
       {"no rows", "# nothing\n", {"obs.csv"}, "obs.csv: no observations"},
-      {"too few rows", "t, c\n1, 0\n2, 1\n", {"obs.csv"},
+      {"too few rows", "t, c\n1, 0\n2, 1\n", {"obs.csv", "--length", "1"},
        "obs.csv: 2 observations cannot determine 2 fitted parameters"},
       {"--x beside a column x", "1 0.5 0\n2 0.5 1\n3 1 1\n", {"obs.csv", "--x", "1"},
        "obs.csv: the data has a column x"},
@@ -169,7 +176,7 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
        "./r.json: is also the output r.json"},
       {"a usage error", good, {"obs.csv", "--D", "0"}, "ade1d-fit: --D must be above 0\nusage: ade1d-fit OBS.csv"},
       {"JSON on standard output", good, {"obs.csv", "--json", "-"}, "ade1d-fit: --json -: standard output is not"},
-      {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--params-out", "r.in"},
+      {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--x", "1", "--params-out", "r.in"},
        "r.in: the observations end at t = 0"},
   };
   for (const Case& c : cases) {
@@ -203,7 +210,7 @@ TEST(FitProgram, ReportsParametersTheDataCannotDetermineWithStatusOne) {
   const std::string folder = make_temp_dir();
   write_file(folder + "/obs.csv", "t, c\n5, 0.61\n5, 0.60\n5, 0.62\n5, 0.59\n");
   const RunResult run =
-      run_fit(folder, {"obs.csv", "--fit", "k,inlet", "--v", "1", "--D", "0.05", "--json", "r.json", "-o", "f.svg"});
+      run_fit(folder, {"obs.csv@1", "--fit", "k,inlet", "--v", "1", "--D", "0.05", "--json", "r.json", "-o", "f.svg"});
   EXPECT_EQ(run.status, 1);
   const std::string trouble = "not identifiable: k and inlet cannot be told apart by these data";
   EXPECT_EQ(run.err.rfind("ade1d-fit: " + trouble, 0), 0u) << run.err;
@@ -227,7 +234,7 @@ TEST(FitProgram, AnswersHelpAndVersionAndFailsOnAClosedOutput) {
   EXPECT_EQ(version.out, version_line("ade1d-fit") + "\n");
 
   const RunResult closed =
-      run_binary(ADE1D_FIT_BINARY, {.args = {"obs.csv", "-o", "f.svg"}, .stdout_unread = true, .cwd = folder});
+      run_binary(ADE1D_FIT_BINARY, {.args = {"obs.csv", "--length", "30", "-o", "f.svg"}, .stdout_unread = true, .cwd = folder});
   EXPECT_EQ(closed.status, 2);
   EXPECT_NE(closed.err.find("ade1d-fit: standard output: cannot be written"), std::string::npos) << closed.err;
   EXPECT_FALSE(fs::exists(folder + "/f.svg"));

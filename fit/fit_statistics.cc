@@ -20,15 +20,21 @@ struct Matrix {
   gsl_matrix_view view() { return gsl_matrix_view_array(data.data(), rows, columns); }
 };
 
+// The sums of the weighted residuals w (c - C), w = 1/sd (or 1); R^2 against the weighted
+// mean of the concentrations.
 void add_sums(const Observations& o, const FitOutcome& fit, FitStatistics& s) {
-  double mean = 0.0;
-  for (const double c : o.c) mean += c;
-  mean /= static_cast<double>(o.c.size());
+  const std::vector<double> w = residual_weights(o);
+  double mean = 0.0, total = 0.0;
+  for (std::size_t i = 0; i < o.c.size(); ++i) {
+    mean += w[i] * w[i] * o.c[i];
+    total += w[i] * w[i];
+  }
+  mean /= total;
   double spread = 0.0;
   for (std::size_t i = 0; i < o.c.size(); ++i) {
-    const double r = o.c[i] - fit.model_c[i];
+    const double r = w[i] * (o.c[i] - fit.model_c[i]);
     s.ssq += r * r;
-    spread += (o.c[i] - mean) * (o.c[i] - mean);
+    spread += w[i] * w[i] * (o.c[i] - mean) * (o.c[i] - mean);
   }
   s.rmse = std::sqrt(s.ssq / static_cast<double>(s.n));
   s.r2 = spread > 0.0 ? 1.0 - s.ssq / spread : NAN;

@@ -33,6 +33,7 @@ struct Problem {
   const FitSetup* s = nullptr;
   std::vector<Parameter> fitted;
   double scale = 1.0;  // the largest measured concentration: residuals are in its units
+  std::vector<double> weight;  // of each residual, 1/sd (residual_weights)
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
   // The last residuals computed, reused by the Jacobian at the same point.
   std::vector<double> last_point;
@@ -52,7 +53,7 @@ ModelParameters values_at(const Problem& q, const double* coordinates) {
   return values;
 }
 
-// The model less the measured values, over the concentration scale.
+// The model less the measured values, over the concentration scale, times the weight.
 void residuals(const Problem& q, const ModelParameters& values, double* f) {
   const Observations& o = *q.o;
   if (q.sweeps != nullptr) ++*q.sweeps;
@@ -62,7 +63,7 @@ void residuals(const Problem& q, const ModelParameters& values, double* f) {
   }
   const PreparedModel model = prepare_model(q.s->model, values);
   for (std::size_t i = 0; i < o.t.size(); ++i) {
-    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.scale;
+    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.scale * q.weight[i];
     f[i] = std::isfinite(r) ? r : UNDEFINED_RESIDUAL;
   }
 }
@@ -113,6 +114,7 @@ Problem problem_for(const Observations& o, const FitSetup& s) {
   q.s = &s;
   q.fitted = fitted_parameters(s);
   q.scale = largest_magnitude(o.c);
+  q.weight = residual_weights(o);
   return q;
 }
 

@@ -30,11 +30,13 @@ struct FitOutcome {
   std::string stop_reason;        // why the iteration stopped, in words
   std::vector<double> model_c;    // the model at each observation
   // dC/dp at each observation (row) for each fitted parameter (column), in the data's
-  // units, row-major, by central differences at the values.
+  // units times the row's weight (residual_weights: 1/sd, or 1), row-major, by central
+  // differences at the values.
   std::vector<double> jacobian;
 };
 
-// Fits the setup's fitted parameters to the observations from start (model_defined, and
+// Fits the setup's fitted parameters to the observations, each residual times its weight
+// (residual_weights: weighted least squares when the data have a column sd), from start (model_defined, and
 // every fitted v, D, k, pulse above 0), in at most max_iterations steps. Needs more
 // observations than fitted parameters.
 FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
