@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/program_output.h"
@@ -202,6 +203,50 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
     EXPECT_EQ(files, 1) << c.what;
+  }
+}
+
+// Two breakthrough curves in mg/L at 11 and 17 cm, each file as a spreadsheet writes it
+// (the second with ';' and decimal commas), with a column sd: one weighted fit, its units
+// in the report, the JSON and the figure.
+TEST(FitProgram, FitsSeveralFilesAtTheirPositionsInTheirUnits) {
+  const ColumnModel model{30.0, false, false};
+  const ModelParameters truth = model_values(2.0, 1.0, 0.0, 250.0);
+  const std::string folder = make_temp_dir();
+  for (const auto& [file, x, header] : {std::tuple{"a.csv", 11.0, "time [h], conc (mg/L), sd\n"},
+                                        std::tuple{"b.csv", 17.0, "t_h; C (mg/L); sd\n"}}) {
+    const Observations o = model_observations(model, truth, even_times(30, 20.0), {x}, 2.0, x == 11.0 ? 1 : 2);
+    std::string text = header;
+    for (std::size_t i = 0; i < o.t.size(); ++i) {
+      char row[96];
+      std::snprintf(row, sizeof row, "%.6g, %.6g, 2\n", o.t[i], o.c[i]);
+      text += row;
+    }
+    if (std::string(file) == "b.csv") {
+      for (std::size_t at = 0; (at = text.find(", ", at)) != std::string::npos;) text.replace(at, 2, "; ");
+      std::replace(text.begin(), text.end(), '.', ',');
+    }
+    write_file(folder + "/" + file, text);
+  }
+  const RunResult run = run_fit(folder, {"a.csv@11", "b.csv@17", "--length", "30", "--inlet", "250", "--units",
+                                         "cm,h", "--json", "r.json", "-o", "f.svg"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_EQ(run.out.rfind("ade1d-fit: a.csv and b.csv, 60 observations at x = 11 and 17\n", 0), 0u) << run.out;
+  for (const char* line : {"\nunits: L = cm, T = h, C = mg/L\n", "\nweighted least squares: each residual over",
+                           " cm/h\n", " cm^2/h\n", " mg/L\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  const json r = json::parse(read_file(folder + "/r.json"));
+  EXPECT_TRUE(r["weighted"].get<bool>());
+  EXPECT_EQ(r["units"], json::parse(R"({"length": "cm", "time": "h", "concentration": "mg/L"})"));
+  EXPECT_EQ(r["model"]["depths"], json::parse("[11, 17]"));
+  EXPECT_LT(r["parameters"]["v"]["ci95"][0].get<double>(), 2.0);
+  EXPECT_GT(r["parameters"]["v"]["ci95"][1].get<double>(), 2.0);
+  const std::string svg = read_file(folder + "/f.svg");
+  EXPECT_EQ(xml_problem(svg), "");
+  for (const char* text : {">time t [h]<", ">concentration [mg/L]<", ">x = 11 cm<", ">x = 17 cm<", "a.csv and b.csv: v = 2.0",
+                           " \u00b1 0.0"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
   }
 }
 
