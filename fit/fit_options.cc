@@ -188,9 +188,9 @@ std::string check_together(FitOptions& o, bool points_given) {
   if (o.x && !s.model.semi_infinite && *o.x > s.model.length) return "--x lies beyond the outlet at --length";
   for (const DataFile& f : o.data) {
     if (!f.x) continue;
-    if (*f.x < 0.0) return escaped_text(f.name) + "@X: the position X must be 0 or above";
+    if (*f.x < 0.0) return quoted_text(f.name) + "@X: the position X must be 0 or above";
     if (!s.model.semi_infinite && *f.x > s.model.length) {
-      return escaped_text(f.name) + "@X: the position X lies beyond the outlet at --length";
+      return quoted_text(f.name) + "@X: the position X lies beyond the outlet at --length";
     }
   }
   if (!o.params_file.empty() && s.model.semi_infinite && !o.length_given) {

@@ -97,8 +97,8 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
   const std::vector<Case> cases = {
       {{}, "no data file given"},
       {{"@3"}, "a data file without a name: \"@3\""},
-      {{"a.csv@-1"}, "a.csv@X: the position X must be 0 or above"},
-      {{"a.csv@2"}, "a.csv@X: the position X lies beyond the outlet at --length"},
+      {{"a.csv@-1"}, "\"a.csv\"@X: the position X must be 0 or above"},
+      {{"a.csv@2"}, "\"a.csv\"@X: the position X lies beyond the outlet at --length"},
       {{"a.csv", "--units", "cm"}, "--units \"cm\": give two units, of length and of time, as \"cm,h\""},
       {{"a.csv", "--units", "cm,h,d"}, "--units \"cm,h,d\": give two units"},
       {{"a.csv", "--units", "cm,<h>"}, "--units \"cm,<h>\": give two units"},
