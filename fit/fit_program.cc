@@ -74,6 +74,7 @@ std::string settle_unit(const std::string& given, const char* option, const char
 // the refusal.
 std::string read_data(const FitOptions& o, Observations& observations) {
   const ColumnModel& m = o.setup.model;
+  bool x_used = false;  // --x placed a file
   for (const DataFile& f : o.data) {
     std::string text, error;
     if (!read_input_file(f.name, text, error)) return error;
@@ -81,8 +82,11 @@ std::string read_data(const FitOptions& o, Observations& observations) {
     Observations one;
     if (const DataError e = read_observations(text, layout, one); e.failed) return where(f.name, e);
     if (one.has_positions && f.x) return f.name + ": the data has a column x; @X is for data without one";
-    if (one.has_positions && o.x) return f.name + ": the data has a column x; --x is for data without one";
+    x_used = x_used || (!one.has_positions && !f.x && o.x);
     if (const std::string e = append_observations(observations, one); !e.empty()) return f.name + ": " + e;
+  }
+  if (o.x && !x_used) {
+    return data_name(o) + ": --x placed no data: each file has a column x or its own @X";
   }
   DataUnits& u = observations.units;
   for (const std::string& e : {settle_unit(o.length_unit, "--units", "x", u.length),
