@@ -33,7 +33,10 @@ struct Problem {
   const FitSetup* s = nullptr;
   std::vector<Parameter> fitted;
   double scale = 1.0;  // the largest measured concentration: residuals are in its units
-  std::vector<double> weight;  // of each residual, 1/sd (residual_weights)
+  // Of each residual: 1/sd (residual_weights) over the largest of them, so that no weight
+  // lifts a residual towards UNDEFINED_RESIDUAL; weight_scale is that largest.
+  std::vector<double> weight;
+  double weight_scale = 1.0;
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
   // The last residuals computed, reused by the Jacobian at the same point.
   std::vector<double> last_point;
@@ -115,6 +118,8 @@ Problem problem_for(const Observations& o, const FitSetup& s) {
   q.fitted = fitted_parameters(s);
   q.scale = largest_magnitude(o.c);
   q.weight = residual_weights(o);
+  q.weight_scale = q.weight.empty() ? 1.0 : *std::max_element(q.weight.begin(), q.weight.end());
+  for (double& w : q.weight) w /= q.weight_scale;
   return q;
 }
 
@@ -258,9 +263,11 @@ std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, con
     residuals(q, values_at(q, point.data()), down.data());
     point[j] = base;
     // Back from the coordinate to the parameter: dp = p d(log p) on the log scale; and from
-    // the scaled residuals to concentrations.
+    // the scaled residuals to concentrations over sd.
     const double per_coordinate = on_log_scale(q.fitted[j]) ? value_of(values, q.fitted[j]) : 1.0;
-    for (std::size_t i = 0; i < n; ++i) J[i * p + j] = (up[i] - down[i]) / (2.0 * h) * q.scale / per_coordinate;
+    for (std::size_t i = 0; i < n; ++i) {
+      J[i * p + j] = (up[i] - down[i]) / (2.0 * h) * q.scale * q.weight_scale / per_coordinate;
+    }
   }
   return J;
 }

@@ -49,6 +49,14 @@ TEST(WeightedFit, TheInletMatchesTheClosedFormOfWeightedLeastSquares) {
   const double error = std::sqrt(ssq / static_cast<double>(o.t.size() - 1) / gg);
   EXPECT_NEAR(st.std_error[0], error, 1e-6 * error);
 
+  // Standard deviations all 1e-90 times as large weigh alike: the same estimate and error.
+  Observations tiny = o;
+  for (double& sd : tiny.sd) sd *= 1e-90;
+  const FitOutcome g = fit_observations(tiny, s, s.values);
+  ASSERT_TRUE(g.produced && g.converged) << g.stop_reason;
+  EXPECT_NEAR(g.values.inlet, inlet, 1e-9 * inlet);
+  EXPECT_NEAR(fit_statistics(tiny, g).std_error.at(0), error, 1e-6 * error);
+
   // Unweighted, the far-off observation pulls the inlet well away.
   o.sd.clear();
   EXPECT_GT(std::fabs(fit_observations(o, s, s.values).values.inlet - 2.0), 0.05);
