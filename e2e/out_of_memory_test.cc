@@ -34,7 +34,7 @@ TEST(OutOfMemory, IsAMessageAndAStatusInEveryProgram) {
     std::string message;
   } cases[] = {
       {ADE1D_PLOT_BINARY, "long.out --params long.in", "ade1d-plot: out of memory\n"},
-      {ADE1D_FIT_BINARY, "obs.csv", "ade1d-fit: out of memory\n"},
+      {ADE1D_FIT_BINARY, "obs.csv --x 1", "ade1d-fit: out of memory\n"},
       {ADE1D_RUN_BINARY, "--files-from runs.list", "ade1d-run: out of memory\n"},
   };
   for (const auto& c : cases) {

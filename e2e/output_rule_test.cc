@@ -34,7 +34,8 @@ struct Program {
 const std::vector<Program>& programs() {
   static const std::vector<Program> list = {
       {"ade1d-plot", ADE1D_PLOT_BINARY, {{"run.out", "decay.out"}}, {"run.out", "-o"}, 2},
-      {"ade1d-fit", ADE1D_FIT_BINARY, {{"obs.csv", "fit_breakthrough.csv"}}, {"obs.csv", "--json"}, 2},
+      {"ade1d-fit", ADE1D_FIT_BINARY, {{"obs.csv", "fit_breakthrough.csv"}},
+       {"obs.csv", "--length", "30", "--json"}, 2},
       {"ade1d-run", ADE1D_RUN_BINARY, {{"params.in", "decay.in"}}, {"--force", "params.in", "-o"}, 1},
   };
   return list;
@@ -114,7 +115,8 @@ TEST(OutputRule, ASetOfOutputsGoesInTogetherOrNotAtAll) {
   } commands[] = {
       {"ade1d-plot", ADE1D_PLOT_BINARY, {{"run.out", "decay.out"}, {"run.in", "decay.in"}},
        {"run.out", "--params", "run.in", "-o", "fig.svg", "--csv"}},
-      {"ade1d-fit", ADE1D_FIT_BINARY, {{"obs.csv", "fit_breakthrough.csv"}}, {"obs.csv", "-o", "fig.svg", "--json"}},
+      {"ade1d-fit", ADE1D_FIT_BINARY, {{"obs.csv", "fit_breakthrough.csv"}},
+       {"obs.csv", "--length", "30", "-o", "fig.svg", "--json"}},
   };
   const struct {
     const char* second;
@@ -157,7 +159,7 @@ TEST(OutputRule, EndedByASignalAProgramLeavesNoTemporary) {
       {"ade1d-plot", ADE1D_PLOT_BINARY, {{"run.out", "decay.out"}, {"run.in", "decay.in"}},
        {"run.out", "--params", "run.in", "-o", "fig.svg", "--csv", "pipe"}},
       {"ade1d-fit", ADE1D_FIT_BINARY, {{"obs.csv", "fit_breakthrough.csv"}},
-       {"obs.csv", "--json", "r.json", "-o", "pipe"}},
+       {"obs.csv", "--length", "30", "--json", "r.json", "-o", "pipe"}},
   };
   for (const auto& c : commands) {
     for (const int s : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace ade1d {
 
@@ -76,17 +77,41 @@ Curve fitted_curve(const FitReport& r, const Group& g, bool profiles, double a_m
   return c;
 }
 
-// The fitted values to four digits: "v = 12.03, D = 3.624". They go in the title, where
-// there is room for all six; the one line under the legend holds only about 36 characters.
-std::string fitted_values(const FitOutcome& f) {
+// The fitted values to four digits, each with its standard error when the fit has one:
+// "v = 12.03 ± 0.0452, D = 3.624 ± 0.196". They go in the title, where there is room for
+// all six; the one line under the legend holds only about 36 characters.
+std::string fitted_values(const FitOutcome& f, const FitStatistics* st) {
   std::string note;
   for (std::size_t j = 0; j < f.fitted.size(); ++j) {
-    char value[32];
+    char value[64];
     std::snprintf(value, sizeof value, "%#.4g", value_of(f.values, f.fitted[j]));
     if (j > 0) note += ", ";
     note.append(parameter_name(f.fitted[j])).append(" = ").append(value);
+    if (st != nullptr && j < st->std_error.size() && std::isfinite(st->std_error[j])) {
+      std::snprintf(value, sizeof value, " \u00b1 %.3g", st->std_error[j]);
+      note += value;
+    }
   }
   return note;
+}
+
+// "time t [h]", or "time t" when the unit is not known.
+std::string with_unit(const std::string& label, const std::string& unit) {
+  return unit.empty() ? label : label + " [" + unit + "]";
+}
+
+// The file names without their folders: "data/a.csv and data/b.csv" becomes "a.csv and b.csv".
+std::string without_folders(const std::string& names) {
+  std::string s;
+  std::size_t word = 0;
+  for (std::size_t i = 0; i <= names.size(); ++i) {
+    if (i < names.size() && names[i] != ' ') continue;
+    const std::string_view w = std::string_view(names).substr(word, i - word);
+    s.append(w.substr(w.find_last_of('/') + 1));
+    if (i < names.size()) s += ' ';
+    word = i + 1;
+  }
+  return s;
 }
 
 }  // namespace
@@ -101,16 +126,24 @@ Figure fit_figure(const FitReport& r) {
   const std::vector<Group> groups = groups_of(o, profiles);
 
   Figure f;
-  f.title = r.data_name.substr(r.data_name.find_last_of('/') + 1) + ": " + fitted_values(*r.outcome);
-  f.x_label = profiles ? "distance x" : "time t";
-  f.y_label = "concentration";
+  const DataUnits& u = o.units;
+  f.title = without_folders(r.data_name) + ": " + fitted_values(*r.outcome, r.statistics);
+  f.x_label = profiles ? with_unit("distance x", u.length) : with_unit("time t", u.time);
+  f.y_label = with_unit("concentration", u.concentration);
+  // The concentration axis spans the data, and 0: a fitted curve far off them is clipped
+  // rather than squeezing them flat.
+  const auto [c_min, c_max] = std::minmax_element(o.c.begin(), o.c.end());
+  f.y_fixed = true;
+  f.y_min = std::min(0.0, *c_min);
+  f.y_max = std::max(0.0, *c_max);
   const double a_max = profiles ? (r.setup->model.semi_infinite ? positions.back() : r.setup->model.length)
                                 : times.back();
   f.x_max = a_max > 0.0 ? a_max : 1.0;
   f.note = "markers: measured, lines: fitted";
   const std::size_t drawn = std::min(groups.size(), MAX_FIGURE_GROUPS);
   for (std::size_t i = 0; i < drawn; ++i) {
-    const std::string at = (profiles ? "t = " : "x = ") + number(groups[i].key);
+    const std::string unit = profiles ? u.time : u.length;
+    const std::string at = (profiles ? "t = " : "x = ") + number(groups[i].key) + (unit.empty() ? "" : " " + unit);
     const int colour = static_cast<int>(i);
     // One legend entry a group: its markers and its line share the colour, and the note
     // under the legend tells them apart.

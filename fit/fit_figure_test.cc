@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,26 @@ TEST(FitFigure, DrawsBreakthroughCurvesWithMarkersForTheObservations) {
   EXPECT_EQ(d.figure.curves[1].label, "x = 0.3");
   EXPECT_EQ(d.figure.curves[5].label, "x = 1");
   EXPECT_EQ(d.figure.note, "markers: measured, lines: fitted");
+}
+
+// The units on the axes and in the legend, the errors in the title, and a concentration
+// axis that the data set however far off the fitted curve runs.
+TEST(FitFigure, ShowsTheUnitsTheErrorsAndTheDataRange) {
+  Drawn d = draw(even_times(30, 3.0), {0.3, 1.0});
+  d.o.units = {"cm", "h", "mg/L"};
+  d.f.values.v = 0.05;  // a curve far below the data
+  d.st.std_error = {0.0123, 0.000456};
+  const Figure f = fit_figure({"a/b.csv and c/d.csv", &d.o, &d.s, &d.f, &d.st});
+  const std::string svg = render_svg(f);
+  EXPECT_EQ(xml_problem(svg), "");
+  EXPECT_EQ(f.title, "b.csv and d.csv: v = 0.05000 \u00b1 0.0123, D = 0.01000 \u00b1 0.000456");
+  for (const char* text : {">time t [h]<", ">concentration [mg/L]<", ">x = 0.3 cm<", ">x = 1 cm<"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+  const auto [low, high] = std::minmax_element(d.o.c.begin(), d.o.c.end());
+  EXPECT_TRUE(f.y_fixed);
+  EXPECT_EQ(f.y_min, std::min(0.0, *low));
+  EXPECT_EQ(f.y_max, *high);
 }
 
 TEST(FitFigure, DrawsProfilesWhenTheDataHoldMorePositionsThanTimes) {

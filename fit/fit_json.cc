@@ -56,6 +56,13 @@ json runs_entry(const FitStatistics& st) {
   return runs;
 }
 
+json unit_or_null(const std::string& unit) { return unit.empty() ? json(nullptr) : json(unit); }
+
+json units_entry(const DataUnits& u) {
+  return {{"length", unit_or_null(u.length)}, {"time", unit_or_null(u.time)},
+          {"concentration", unit_or_null(u.concentration)}};
+}
+
 }  // namespace
 
 std::string fit_json_text(const FitReport& r) {
@@ -84,6 +91,8 @@ std::string fit_json_text(const FitReport& r) {
                        {"starts", {{"tried", f.global.starts}, {"reached", f.global.reached},
                                    {"other_minimum_ratio", std::isnan(f.global.other_ratio) ? json(nullptr)
                                                                                              : number_or_null(f.global.other_ratio)}}},
+                       {"weighted", !r.observations->sd.empty()},
+                       {"units", units_entry(r.observations->units)},
                        {"model", model}};
   return result.dump(2) + "\n";
 }

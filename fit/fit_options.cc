@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/strict_number.h"
+#include "fit/observations.h"
 #include "io/channel_text.h"
 #include "problem/parameters.h"
 
@@ -15,6 +17,8 @@ enum FitOption : int {
   LENGTH,
   SEMI_INFINITE,
   X,
+  UNITS,
+  CONC_UNIT,
   TABLE,
   JSON,
   FIGURE,
@@ -42,7 +46,11 @@ constexpr OptionSpec OPTIONS[] = {
      .help = "the column's length in the unit of x; the outlet is at L\n(default 1)"},
     {.id = SEMI_INFINITE, .name = "semi-infinite", .help = "a column without an outlet"},
     {.id = X, .name = "x", .value = OptionValue::number, .argument = "X",
-     .help = "the position of data without a column x (default: the\noutlet)"},
+     .help = "the position of data without a column x (FILE@X gives\none file's); --length alone puts them at the outlet"},
+    {.id = UNITS, .name = "units", .value = OptionValue::text, .argument = "LENGTH,TIME",
+     .help = "the units of x and t, as \"cm,h\" (default: as the\nheader names them)"},
+    {.id = CONC_UNIT, .name = "conc-unit", .value = OptionValue::text, .argument = "UNIT",
+     .help = "the unit of the concentrations, as \"mg/L\""},
     {.id = TABLE, .name = "table", .help = "also each observation with the fitted value and the\nresidual"},
     {.id = JSON, .name = "json", .value = OptionValue::output_file, .argument = "FILE",
      .help = "the results as one JSON object"},
@@ -58,8 +66,10 @@ static_assert(MAX_GRID_POINTS == 100, "--points' help names the grid limit");
 
 constexpr OperandHelp OPERANDS[] = {
     {"OBS.csv", "measured concentrations: columns t, c (at --x) or t, x,\n"
-                "c, comma- or blank-separated, # comments, an optional\n"
-                "header row"},
+                "c, comma-, semicolon- or blank-separated, # comments, an\n"
+                "optional header row (which may add sd and units)"},
+    {"OBS.csv@X", "a file of columns t, c at the position X; several files\n"
+                  "are fitted together"},
 };
 
 // The bound a given value must keep; the model is not defined past it.
@@ -99,6 +109,21 @@ std::string parse_fit_list(std::string_view list, FitSetup& s) {
   return "";
 }
 
+// --units LENGTH,TIME.
+std::string parse_units(std::string_view list, FitOptions& o) {
+  const std::size_t comma = list.find(',');
+  const std::string_view length = list.substr(0, comma);
+  const std::string_view time = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  if (!valid_unit(length) || !valid_unit(time)) {
+    return "--units " + quoted_text(list) +
+           ": give two units, of length and of time, as \"cm,h\" (each up to 16 letters, digits, blanks, ^ / % . * - +, "
+           "µ or °)";
+  }
+  o.length_unit = length;
+  o.time_unit = time;
+  return "";
+}
+
 // The value of one option, checked on its own; "" or what was wrong.
 std::string take_option(const GivenOption& g, FitOptions& o, bool& points_given) {
   FitSetup& s = o.setup;
@@ -123,6 +148,13 @@ std::string take_option(const GivenOption& g, FitOptions& o, bool& points_given)
     case X:
       o.x = g.number;
       return g.number >= 0.0 ? "" : "--x must be 0 or above";
+    case UNITS:
+      return parse_units(g.text, o);
+    case CONC_UNIT:
+      o.concentration_unit = g.text;
+      return valid_unit(g.text) ? ""
+                                : "--conc-unit " + quoted_text(g.text) +
+                                      ": a unit is up to 16 letters, digits, blanks, ^ / % . * - +, µ or °";
     case TABLE:
       o.table = true;
       return "";
@@ -156,6 +188,13 @@ std::string check_together(FitOptions& o, bool points_given) {
     return "D is neither fitted nor given: --fit it or give --D";
   }
   if (o.x && !s.model.semi_infinite && *o.x > s.model.length) return "--x lies beyond the outlet at --length";
+  for (const DataFile& f : o.data) {
+    if (!f.x) continue;
+    if (*f.x < 0.0) return quoted_text(f.name) + "@X: the position X must be 0 or above";
+    if (!s.model.semi_infinite && *f.x > s.model.length) {
+      return quoted_text(f.name) + "@X: the position X lies beyond the outlet at --length";
+    }
+  }
   if (!o.params_file.empty() && s.model.semi_infinite && !o.length_given) {
     return "--params-out with --semi-infinite needs --length, the column of the run";
   }
@@ -168,13 +207,20 @@ std::string check_together(FitOptions& o, bool points_given) {
 
 const OptionTable FIT_OPTION_TABLE{
     "ade1d-fit",
-    "OBS.csv [OPTION]...",
+    "OBS.csv[@X]... [OPTION]...",
     "Fits velocity, dispersion, decay and the inlet values of one-dimensional\n"
     "transport to measured concentrations.\n",
     OPERANDS,
     OPTIONS,
     "A value given for a fitted parameter is where its fit starts (estimated from the\n"
     "data when not given); for a parameter not fitted it is its value.\n"};
+
+DataFile data_file_operand(std::string_view operand) {
+  const std::size_t at = operand.rfind('@');
+  double x = 0.0;
+  if (at == std::string_view::npos || !parse_decimal(operand.substr(at + 1), x)) return {std::string(operand), {}};
+  return {std::string(operand.substr(0, at)), x};
+}
 
 Diagnostic parse_fit_options(const std::vector<std::string_view>& args, FitOptions& o) {
   o = FitOptions{};
@@ -189,9 +235,11 @@ Diagnostic parse_fit_options(const std::vector<std::string_view>& args, FitOptio
   for (const GivenOption& g : parsed.options) {
     if (const std::string fault = take_option(g, o, points_given); !fault.empty()) return {"", 0, fault};
   }
-  if (parsed.operands.size() > 1) return {"", 0, "more than one data file given"};
-  if (parsed.operands.empty() || parsed.operands[0].empty()) return {"", 0, "no data file given"};
-  o.data_file = parsed.operands[0];
+  if (parsed.operands.empty()) return {"", 0, "no data file given"};
+  for (const std::string& operand : parsed.operands) {
+    o.data.push_back(data_file_operand(operand));
+    if (o.data.back().name.empty()) return {"", 0, "a data file without a name: " + quoted_text(operand)};
+  }
   return {"", 0, check_together(o, points_given)};
 }
 

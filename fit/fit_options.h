@@ -1,5 +1,5 @@
-// The command line of ade1d-fit: the data file, the model, which parameters are fitted and
-// the values given, and the outputs asked for.
+// The command line of ade1d-fit: the data files, the model, which parameters are fitted and
+// the values given, the units, and the outputs asked for.
 #pragma once
 #include <optional>
 #include <string>
@@ -18,19 +18,33 @@ extern const OptionTable FIT_OPTION_TABLE;
 // The number of grid points of the parameter file written for ade1d, unless --points.
 constexpr int DEFAULT_RUN_POINTS = 51;
 
+// One data file and, written FILE@X, the position of its rows when it has no column x.
+struct DataFile {
+  std::string name;
+  std::optional<double> x;
+};
+
 struct FitOptions {
   bool help = false;
   bool version = false;
-  std::string data_file;
+  std::vector<DataFile> data;  // in the order given, at least one
   FitSetup setup;           // v and D fitted unless --fit says otherwise
-  std::optional<double> x;  // --x, the position of two-column data
+  std::optional<double> x;  // --x, the position of two-column data without its own @X
   bool length_given = false;
+  std::string length_unit;         // --units LENGTH,TIME; "" when not given
+  std::string time_unit;
+  std::string concentration_unit;  // --conc-unit
   bool table = false;
   std::string json_file;
   std::string figure_file;
   std::string params_file;
   int points = DEFAULT_RUN_POINTS;
 };
+
+// The operand "FILE@X": the name before the last "@" and the position X after it, when X is
+// a number ("a.csv@11" is a.csv at x = 11); otherwise the whole operand is the name
+// ("run@home.csv"). The same file may be given twice, at two positions.
+DataFile data_file_operand(std::string_view operand);
 
 // Reads the arguments after the program's name. A usage error is the diagnostic that names
 // what was wrong: "--D must be above 0", "unknown option --q" (and those of

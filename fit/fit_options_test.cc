@@ -20,7 +20,9 @@ TEST(FitOptions, DefaultsFitVAndDOfAStepOnTheUnitColumn) {
   FitOptions o;
   std::string error;
   ASSERT_TRUE(parse({"obs.csv"}, o, error)) << error;
-  EXPECT_EQ(o.data_file, "obs.csv");
+  ASSERT_EQ(o.data.size(), 1u);
+  EXPECT_EQ(o.data[0].name, "obs.csv");
+  EXPECT_FALSE(o.data[0].x);
   EXPECT_EQ(fitted_parameters(o.setup), (std::vector<Parameter>{Parameter::v, Parameter::D}));
   EXPECT_EQ(o.setup.given, (std::array<bool, PARAMETER_COUNT>{}));
   EXPECT_EQ(o.setup.values.inlet, 1.0);
@@ -35,7 +37,8 @@ TEST(FitOptions, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(parse({"--fit", "k,inlet,pulse", "--v", "2.5", "--D", "1e-3", "--k", "0.1", "--inlet", "-2",
                      "--initial", "0.5", "--pulse", "3", "--length", "30", "--semi-infinite", "--x", "40", "--table",
-                     "--json", "r.json", "-o", "f.svg", "--params-out", "run.in", "--points", "100", "obs.csv"},
+                     "--json", "r.json", "-o", "f.svg", "--params-out", "run.in", "--points", "100", "--units",
+                     "cm,h", "--conc-unit", "µg/L", "obs.csv"},
                     o, error))
       << error;
   const FitSetup& s = o.setup;
@@ -54,14 +57,28 @@ TEST(FitOptions, ReadsEveryOption) {
   EXPECT_EQ(o.figure_file, "f.svg");
   EXPECT_EQ(o.params_file, "run.in");
   EXPECT_EQ(o.points, 100);
-  EXPECT_EQ(o.data_file, "obs.csv");
+  EXPECT_EQ(o.length_unit, "cm");
+  EXPECT_EQ(o.time_unit, "h");
+  EXPECT_EQ(o.concentration_unit, "µg/L");
+  EXPECT_EQ(o.data[0].name, "obs.csv");
 
   // Every form of an option's value, and -- before a data file that begins with -.
   ASSERT_TRUE(parse({"--v=2.5", "--fit=v,D", "-ofig.svg", "--json=r.json", "--", "-obs.csv"}, o, error)) << error;
   EXPECT_EQ(o.setup.values.v, 2.5);
   EXPECT_EQ(o.figure_file, "fig.svg");
   EXPECT_EQ(o.json_file, "r.json");
-  EXPECT_EQ(o.data_file, "-obs.csv");
+  EXPECT_EQ(o.data[0].name, "-obs.csv");
+
+  // Several files, each perhaps with its position; an "@" not followed by a number is
+  // part of the name.
+  ASSERT_TRUE(parse({"--length", "30", "a.csv@11", "b.csv@1.7e1", "run@home.csv", "c@.csv@0"}, o, error)) << error;
+  ASSERT_EQ(o.data.size(), 4u);
+  const std::vector<std::pair<std::string, std::optional<double>>> files = {
+      {"a.csv", 11.0}, {"b.csv", 17.0}, {"run@home.csv", std::nullopt}, {"c@.csv", 0.0}};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(o.data[i].name, files[i].first) << i;
+    EXPECT_EQ(o.data[i].x, files[i].second) << i;
+  }
 
   // A pulse given but not fitted is a pulse too; --help ends the reading at once.
   ASSERT_TRUE(parse({"obs.csv", "--pulse", "2"}, o, error));
@@ -79,7 +96,13 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
   };
   const std::vector<Case> cases = {
       {{}, "no data file given"},
-      {{"a.csv", "b.csv"}, "more than one data file given"},
+      {{"@3"}, "a data file without a name: \"@3\""},
+      {{"a.csv@-1"}, "\"a.csv\"@X: the position X must be 0 or above"},
+      {{"a.csv@2"}, "\"a.csv\"@X: the position X lies beyond the outlet at --length"},
+      {{"a.csv", "--units", "cm"}, "--units \"cm\": give two units, of length and of time, as \"cm,h\""},
+      {{"a.csv", "--units", "cm,h,d"}, "--units \"cm,h,d\": give two units"},
+      {{"a.csv", "--units", "cm,<h>"}, "--units \"cm,<h>\": give two units"},
+      {{"a.csv", "--conc-unit", "mg\x1b/L"}, "--conc-unit \"mg\\x1b/L\": a unit is up to 16"},
       {{"a.csv", "--q"}, "unknown option --q"},
       {{"a.csv", "--v"}, "--v needs a number"},
       {{"a.csv", "--json"}, "--json needs a file name"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "fit/fit_options.h"
 #include "fit/run_file.h"
 #include "fit/start_values.h"
+#include "io/channel_text.h"
 
 namespace ade1d {
 
@@ -35,22 +37,67 @@ int write_out(const std::string& text) {
   return refuse("standard output: cannot be written: " + error);
 }
 
+// The data files as the report names them: "a.csv", "a.csv and b.csv", "a.csv, b.csv and c.csv".
+std::string data_name(const FitOptions& o) {
+  std::string s;
+  for (std::size_t i = 0; i < o.data.size(); ++i) {
+    if (i > 0) s += i + 1 == o.data.size() ? " and " : ", ";
+    s += o.data[i].name;
+  }
+  return s;
+}
+
 std::string where(const std::string& file, const DataError& e) {
   return file + (e.line > 0 ? ", line " + std::to_string(e.line) : "") + ": " + e.message;
 }
 
-// Reads and checks the data; "" or the message of the refusal.
+// The position of a file's rows when it has no column x: its own @X, else --x, else the
+// outlet when --length was given; none: the reader refuses such a file, naming --x.
+std::optional<double> two_column_position(const FitOptions& o, const DataFile& f) {
+  if (f.x) return f.x;
+  if (o.x) return o.x;
+  if (o.length_given && !o.setup.model.semi_infinite) return o.setup.model.length;
+  return std::nullopt;
+}
+
+// One unit from the options against the one the data's header gave; "" or the conflict.
+std::string settle_unit(const std::string& given, const char* option, const char* quantity, std::string& unit) {
+  if (given.empty()) return "";
+  if (!unit.empty() && unit != given) {
+    return std::string("the data's header gives ") + quantity + " the unit " + quoted_text(unit) + ", " + option +
+           " the unit " + quoted_text(given) + "; give one of them, or the same in both";
+  }
+  unit = given;
+  return "";
+}
+
+// Reads and checks every data file into one set of observations; "" or the message of
+// the refusal.
 std::string read_data(const FitOptions& o, Observations& observations) {
-  std::string text, error;
-  if (!read_input_file(o.data_file, text, error)) return error;
   const ColumnModel& m = o.setup.model;
-  DataLayout layout{m.length, m.semi_infinite, o.x};
-  if (!o.x && !m.semi_infinite) layout.two_column_x = m.length;  // a breakthrough curve at the outlet
-  if (const DataError e = read_observations(text, layout, observations); e.failed) return where(o.data_file, e);
-  if (observations.has_positions && o.x) return o.data_file + ": the data has a column x; --x is for data without one";
+  bool x_used = false;  // --x placed a file
+  for (const DataFile& f : o.data) {
+    std::string text, error;
+    if (!read_input_file(f.name, text, error)) return error;
+    const DataLayout layout{m.length, m.semi_infinite, two_column_position(o, f)};
+    Observations one;
+    if (const DataError e = read_observations(text, layout, one); e.failed) return where(f.name, e);
+    if (one.has_positions && f.x) return f.name + ": the data has a column x; @X is for data without one";
+    x_used = x_used || (!one.has_positions && !f.x && o.x);
+    if (const std::string e = append_observations(observations, one); !e.empty()) return f.name + ": " + e;
+  }
+  if (o.x && !x_used) {
+    return data_name(o) + ": --x placed no data: each file has a column x or its own @X";
+  }
+  DataUnits& u = observations.units;
+  for (const std::string& e : {settle_unit(o.length_unit, "--units", "x", u.length),
+                               settle_unit(o.time_unit, "--units", "t", u.time),
+                               settle_unit(o.concentration_unit, "--conc-unit", "c", u.concentration)}) {
+    if (!e.empty()) return e;
+  }
   const std::size_t p = fitted_parameters(o.setup).size();
   if (observations.t.size() <= p) {
-    return o.data_file + ": " + std::to_string(observations.t.size()) + " observations cannot determine " +
+    return data_name(o) + ": " + std::to_string(observations.t.size()) + " observations cannot determine " +
            std::to_string(p) + " fitted parameters; a fit needs more observations than parameters";
   }
   return "";
@@ -79,7 +126,7 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
     return TROUBLE;
   }
   const FitStatistics statistics = fit_statistics(observations, outcome);
-  const FitReport r{o.data_file, &observations, &o.setup, &outcome, &statistics, &start};
+  const FitReport r{data_name(o), &observations, &o.setup, &outcome, &statistics, &start};
   std::string report = fit_report_text(r, o.table);
   if (!o.params_file.empty() && o.setup.model.pulse) {
     report += "note: " + o.params_file + " holds the inlet for the whole run; ade1d has no pulse\n";
@@ -110,7 +157,9 @@ int run_fit_program(int argc, char** argv) {
   const Diagnostic fault = parse_fit_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
   if (failed(fault)) return refuse_usage(FIT_OPTION_TABLE, fault);
   if (o.help || o.version) return answer_help_or_version(FIT_OPTION_TABLE, o.help);
-  const std::string overlap = overlapping_output({o.data_file}, {o.params_file, o.json_file, o.figure_file});
+  std::vector<std::string> inputs;
+  for (const DataFile& f : o.data) inputs.push_back(f.name);
+  const std::string overlap = overlapping_output(inputs, {o.params_file, o.json_file, o.figure_file});
   if (!overlap.empty()) return refuse(overlap);
   const std::string unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
   if (!unwritable.empty()) return refuse(unwritable);

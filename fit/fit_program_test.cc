@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/program_output.h"
@@ -153,14 +154,23 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
   };
   const std::string good = "t, c\n1, 0\n2, 0.5\n3, 1\n";
   const std::vector<Case> cases = {
-      {"a bad number", "t, c\n1, 0.5\n2, abc\n", {"obs.csv"}, "obs.csv, line 3: \"abc\" is not a number"},
+      {"a bad number", "t, c\n1, 0.5\n2, abc\n", {"obs.csv", "--x", "1"}, "obs.csv, line 3: \"abc\" is not a number"},
+      {"two columns without a position", good, {"obs.csv"},
+       "obs.csv, line 1: the data has no column x and no position was given for it: give --x X, or --length L"},
+      {"a decimal comma between tabs", "1\t0,01\n", {"obs.csv", "--x", "1"},
+       "obs.csv, line 1: blanks and commas both separate fields here: is a comma between digits a decimal comma?"},
+      {"--x for no file", good, {"obs.csv@1", "--x", "1"},
+       "obs.csv: --x placed no data: each file has a column x or its own @X"},
+      {"@X beside a column x", "1 0.5 0\n2 0.5 1\n3 1 1\n", {"obs.csv@1"}, "obs.csv: the data has a column x; @X"},
+      {"units that disagree", "t [min], c\n1, 0\n2, 0.5\n3, 1\n", {"obs.csv@1", "--units", "cm,h"},
+       "the data's header gives t the unit \"min\", --units the unit \"h\""},
       {"a position beyond the outlet", "1 0.5 0\n1 2 0\n", {"obs.csv"},
        "obs.csv, line 2: the position 2 lies beyond the outlet at 1"},
       {"no rows", "# nothing\n", {"obs.csv"}, "obs.csv: no observations"},
-      {"too few rows", "t, c\n1, 0\n2, 1\n", {"obs.csv"},
+      {"too few rows", "t, c\n1, 0\n2, 1\n", {"obs.csv", "--length", "1"},
        "obs.csv: 2 observations cannot determine 2 fitted parameters"},
       {"--x beside a column x", "1 0.5 0\n2 0.5 1\n3 1 1\n", {"obs.csv", "--x", "1"},
-       "obs.csv: the data has a column x"},
+       "obs.csv: --x placed no data: each file has a column x or its own @X"},
       {"a missing file", good, {"missing.csv"}, "missing.csv: cannot be read"},
       {"a folder", good, {"."}, ".: is a folder"},
       {"the figure over the data", good, {"obs.csv", "-o", "obs.csv"},
@@ -169,7 +179,7 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
        "./r.json: is also the output r.json"},
       {"a usage error", good, {"obs.csv", "--D", "0"}, "ade1d-fit: --D must be above 0\nusage: ade1d-fit OBS.csv"},
       {"JSON on standard output", good, {"obs.csv", "--json", "-"}, "ade1d-fit: --json -: standard output is not"},
-      {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--params-out", "r.in"},
+      {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--x", "1", "--params-out", "r.in"},
        "r.in: the observations end at t = 0"},
   };
   for (const Case& c : cases) {
@@ -198,12 +208,56 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
   }
 }
 
+// Two breakthrough curves in mg/L at 11 and 17 cm, each file as a spreadsheet writes it
+// (the second with ';' and decimal commas), with a column sd: one weighted fit, its units
+// in the report, the JSON and the figure.
+TEST(FitProgram, FitsSeveralFilesAtTheirPositionsInTheirUnits) {
+  const ColumnModel model{30.0, false, false};
+  const ModelParameters truth = model_values(2.0, 1.0, 0.0, 250.0);
+  const std::string folder = make_temp_dir();
+  for (const auto& [file, x, header] : {std::tuple{"a.csv", 11.0, "time [h], conc (mg/L), sd\n"},
+                                        std::tuple{"b.csv", 17.0, "t_h; C (mg/L); sd\n"}}) {
+    const Observations o = model_observations(model, truth, even_times(30, 20.0), {x}, 2.0, x == 11.0 ? 1 : 2);
+    std::string text = header;
+    for (std::size_t i = 0; i < o.t.size(); ++i) {
+      char row[96];
+      std::snprintf(row, sizeof row, "%.6g, %.6g, 2\n", o.t[i], o.c[i]);
+      text += row;
+    }
+    if (std::string(file) == "b.csv") {
+      for (std::size_t at = 0; (at = text.find(", ", at)) != std::string::npos;) text.replace(at, 2, "; ");
+      std::replace(text.begin(), text.end(), '.', ',');
+    }
+    write_file(folder + "/" + file, text);
+  }
+  const RunResult run = run_fit(folder, {"a.csv@11", "b.csv@17", "--length", "30", "--inlet", "250", "--units",
+                                         "cm,h", "--json", "r.json", "-o", "f.svg"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_EQ(run.out.rfind("ade1d-fit: a.csv and b.csv, 60 observations at x = 11 and 17\n", 0), 0u) << run.out;
+  for (const char* line : {"\nunits: L = cm, T = h, C = mg/L\n", "\nweighted least squares: each residual over",
+                           " cm/h\n", " cm^2/h\n", " mg/L\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  const json r = json::parse(read_file(folder + "/r.json"));
+  EXPECT_TRUE(r["weighted"].get<bool>());
+  EXPECT_EQ(r["units"], json::parse(R"({"length": "cm", "time": "h", "concentration": "mg/L"})"));
+  EXPECT_EQ(r["model"]["depths"], json::parse("[11, 17]"));
+  EXPECT_LT(r["parameters"]["v"]["ci95"][0].get<double>(), 2.0);
+  EXPECT_GT(r["parameters"]["v"]["ci95"][1].get<double>(), 2.0);
+  const std::string svg = read_file(folder + "/f.svg");
+  EXPECT_EQ(xml_problem(svg), "");
+  for (const char* text : {">time t [h]<", ">concentration [mg/L]<", ">x = 11 cm<", ">x = 17 cm<", "a.csv and b.csv: v = 2.0",
+                           " \u00b1 0.0"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+}
+
 // Replicates at one late time: k and the inlet value trade against each other exactly.
 TEST(FitProgram, ReportsParametersTheDataCannotDetermineWithStatusOne) {
   const std::string folder = make_temp_dir();
   write_file(folder + "/obs.csv", "t, c\n5, 0.61\n5, 0.60\n5, 0.62\n5, 0.59\n");
   const RunResult run =
-      run_fit(folder, {"obs.csv", "--fit", "k,inlet", "--v", "1", "--D", "0.05", "--json", "r.json", "-o", "f.svg"});
+      run_fit(folder, {"obs.csv@1", "--fit", "k,inlet", "--v", "1", "--D", "0.05", "--json", "r.json", "-o", "f.svg"});
   EXPECT_EQ(run.status, 1);
   const std::string trouble = "not identifiable: k and inlet cannot be told apart by these data";
   EXPECT_EQ(run.err.rfind("ade1d-fit: " + trouble, 0), 0u) << run.err;
@@ -227,7 +281,7 @@ TEST(FitProgram, AnswersHelpAndVersionAndFailsOnAClosedOutput) {
   EXPECT_EQ(version.out, version_line("ade1d-fit") + "\n");
 
   const RunResult closed =
-      run_binary(ADE1D_FIT_BINARY, {.args = {"obs.csv", "-o", "f.svg"}, .stdout_unread = true, .cwd = folder});
+      run_binary(ADE1D_FIT_BINARY, {.args = {"obs.csv", "--length", "30", "-o", "f.svg"}, .stdout_unread = true, .cwd = folder});
   EXPECT_EQ(closed.status, 2);
   EXPECT_NE(closed.err.find("ade1d-fit: standard output: cannot be written"), std::string::npos) << closed.err;
   EXPECT_FALSE(fs::exists(folder + "/f.svg"));

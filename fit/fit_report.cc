@@ -36,6 +36,21 @@ std::string model_line(const FitSetup& s) {
   return line + "\n";
 }
 
+// "units: L = cm, T = h, C = mg/L", each letter not known "that of the data's x" (t, c).
+std::string units_line(const DataUnits& u) {
+  if (u.length.empty() && u.time.empty() && u.concentration.empty()) {
+    return "units: L and T those of the data's x and t, C that of its concentrations\n";
+  }
+  std::string s = "units:";
+  const std::pair<const char*, const std::string*> units[] = {{"L", &u.length}, {"T", &u.time}, {"C", &u.concentration}};
+  const char* unknown[] = {" that of the data's x", " that of its t", " that of its concentrations"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    s += std::string(i == 0 ? " " : ", ") + units[i].first +
+         (units[i].second->empty() ? unknown[i] : " = " + *units[i].second);
+  }
+  return s + "\n";
+}
+
 int fitted_index(const FitOutcome& f, Parameter p) {
   const auto at = std::find(f.fitted.begin(), f.fitted.end(), p);
   return at == f.fitted.end() ? -1 : static_cast<int>(at - f.fitted.begin());
@@ -49,7 +64,7 @@ std::string parameter_rows(const FitReport& r) {
   for (const Parameter p : ALL_PARAMETERS) {
     if (p == Parameter::pulse && !r.setup->model.pulse) continue;
     const std::string name(parameter_name(p));
-    const std::string unit(parameter_unit(p));
+    const std::string unit = in_data_units(parameter_unit(p), r.observations->units);
     const double estimate = value_of(f.values, p);
     const int j = fitted_index(f, p);
     if (j < 0) {
@@ -193,7 +208,12 @@ std::string fit_report_text(const FitReport& r, bool table) {
   std::string s = "ade1d-fit: " + r.data_name + ", " + std::to_string(o.t.size()) + " observations " +
                   positions_in_words(o) + "\n";
   s += model_line(*r.setup);
-  s += "units: L and T those of the data's x and t, C that of its concentrations\n\n";
+  s += units_line(o.units);
+  if (!o.sd.empty()) {
+    s += "weighted least squares: each residual over its standard deviation sd; the sums and R^2 are of "
+         "(c - C) / sd\n";
+  }
+  s += "\n";
   s += parameter_rows(r);
   s += profile_rows(f, st);
   s += correlation_rows(f, st);

@@ -23,23 +23,32 @@ struct Matrix {
   gsl_matrix_view view() { return gsl_matrix_view_array(data.data(), rows, columns); }
 };
 
-// The sums in units of the residual scale, then back in the data's; R^2 in units of the
-// data's largest magnitude, where a model far above the data makes it -inf, not NaN.
+// The sums of the weighted residuals w (c - C), w = 1/sd (or 1), in units of the residual
+// scale, then back in the data's; R^2 against the weighted mean, in units of the data's
+// largest magnitude, where a model far above the data makes it -inf, not NaN. The weights
+// of R^2 are taken over the largest, so that none overflows when squared.
 double add_sums(const Observations& o, const FitOutcome& fit, FitStatistics& s) {
   const double scale = fit.residual_scale;
+  const std::vector<double> w = residual_weights(o);
+  const double largest_weight = *std::max_element(w.begin(), w.end());
   double largest = 0.0;
   for (const double c : o.c) largest = std::max(largest, std::fabs(c));
   if (!(largest > 0.0)) largest = scale;
-  double mean = 0.0;
-  for (const double c : o.c) mean += c / largest;
-  mean /= static_cast<double>(o.c.size());
+  double mean = 0.0, total = 0.0;
+  for (std::size_t i = 0; i < o.c.size(); ++i) {
+    const double wn = w[i] / largest_weight;
+    mean += wn * wn * (o.c[i] / largest);
+    total += wn * wn;
+  }
+  mean /= total;
   double ssq = 0.0, data_ssq = 0.0, spread = 0.0;
   for (std::size_t i = 0; i < o.c.size(); ++i) {
-    const double r = o.c[i] / scale - fit.model_c[i] / scale;
-    const double in_data = o.c[i] / largest - fit.model_c[i] / largest;
+    const double wn = w[i] / largest_weight;
+    const double r = w[i] * (o.c[i] / scale - fit.model_c[i] / scale);
+    const double in_data = wn * (o.c[i] / largest - fit.model_c[i] / largest);
     ssq += r * r;
     data_ssq += in_data * in_data;
-    spread += (o.c[i] / largest - mean) * (o.c[i] / largest - mean);
+    spread += wn * wn * (o.c[i] / largest - mean) * (o.c[i] / largest - mean);
   }
   s.ssq = ssq * scale * scale;
   s.rmse = std::sqrt(ssq / static_cast<double>(s.n)) * scale;

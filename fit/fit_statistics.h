@@ -26,7 +26,7 @@ constexpr double LEAST_EFFECT = 1e-6;
 struct FitStatistics {
   std::size_t n = 0;
   std::size_t degrees_of_freedom = 0;  // n - p
-  double ssq = 0.0;                    // residual sum of squares
+  double ssq = 0.0;                    // residual sum of squares, of w (c - C) with w = 1/sd (or 1)
   double rmse = 0.0;                   // sqrt(ssq / n)
   double r2 = 0.0;                     // 1 - ssq / sum (c - mean c)^2; NaN when the c are all equal
   double t_quantile = 0.0;             // Student's t at 0.975 for n - p degrees of freedom

@@ -48,6 +48,10 @@ struct Problem {
   std::vector<Parameter> free;   // those it moves
   std::vector<double> scale;     // per free parameter
   double residual_scale = 1.0;
+  // Of each residual: 1/sd (residual_weights) over the largest of them, so that no weight
+  // lifts a residual towards UNDEFINED_RESIDUAL; weight_scale is that largest.
+  std::vector<double> weight;
+  double weight_scale = 1.0;
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
   // The last residuals computed, reused by the Jacobian at the same point.
   std::vector<double> last_point;
@@ -73,7 +77,7 @@ ModelParameters values_at(const Problem& q, const double* coordinates) {
   return values;
 }
 
-// The model less the measured values, over the residual scale.
+// The model less the measured values, over the residual scale, times the weight.
 void residuals(const Problem& q, const ModelParameters& values, double* f) {
   const Observations& o = *q.o;
   if (q.sweeps != nullptr) ++*q.sweeps;
@@ -83,7 +87,7 @@ void residuals(const Problem& q, const ModelParameters& values, double* f) {
   }
   const PreparedModel model = prepare_model(q.s->model, values);
   for (std::size_t i = 0; i < o.t.size(); ++i) {
-    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.residual_scale;
+    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.residual_scale * q.weight[i];
     f[i] = std::isfinite(r) ? std::clamp(r, -UNDEFINED_RESIDUAL, UNDEFINED_RESIDUAL) : UNDEFINED_RESIDUAL;
   }
 }
@@ -301,6 +305,14 @@ bool leaves_bound(const Problem& q, const ModelParameters& values, Parameter p, 
 
 }  // namespace
 
+namespace {
+void set_weights(Problem& q) {
+  q.weight = residual_weights(*q.o);
+  q.weight_scale = q.weight.empty() ? 1.0 : *std::max_element(q.weight.begin(), q.weight.end());
+  for (double& w : q.weight) w /= q.weight_scale;
+}
+}  // namespace
+
 double residual_scale_of(const Observations& o, const FitSetup& s) {
   double m = largest_magnitude(o.c);
   if (!is_fitted(s, Parameter::inlet)) m = std::max(m, std::fabs(s.values.inlet));
@@ -345,6 +357,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   q.o = &o;
   q.s = &s;
   q.residual_scale = out.residual_scale;
+  set_weights(q);
   q.sweeps = &out.sweeps;
   std::vector<double> scales;
   for (const Parameter f : out.fitted) scales.push_back(parameter_scale(o, start, f, q.residual_scale));
@@ -411,6 +424,7 @@ std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, con
   q.o = &o;
   q.s = &s;
   q.residual_scale = residual_scale_of(o, s);
+  set_weights(q);
   const std::vector<Parameter> fitted = fitted_parameters(s);
   const std::size_t n = o.t.size();
   const std::size_t p = fitted.size();
@@ -432,7 +446,7 @@ std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, con
     for (std::size_t i = 0; i < n; ++i) {
       // At a bound the second-order one-sided difference (-3 f0 + 4 f1 - f2) / (2 h).
       const double d = one_sided ? (4.0 * up[i] - 3.0 * at[i] - down[i]) / (2.0 * h) : (up[i] - down[i]) / (2.0 * h);
-      J[i * p + j] = d * q.residual_scale;
+      J[i * p + j] = d * q.residual_scale * q.weight_scale;
     }
   }
   return J;

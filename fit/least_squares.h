@@ -47,15 +47,16 @@ struct FitOutcome {
   // inlet or initial value where larger. Sums of squares are formed in its units.
   double residual_scale = 1.0;
   // dC/dp at each observation (row) for each fitted parameter (column), in the data's
-  // units, row-major, by central differences at the values (one-sided, of second order,
-  // at a bound).
+  // units times the row's weight (residual_weights: 1/sd, or 1), row-major, by central
+  // differences at the values (one-sided, of second order, at a bound).
   std::vector<double> jacobian;
   std::vector<double> parameter_scale;  // per fitted parameter, as parameter_scale gives it
   StartsSummary global;
 };
 
-// Fits the setup's fitted parameters to the observations from start (model_defined, and
-// every fitted D and pulse above 0), in at most max_iterations steps. Needs more
+// Fits the setup's fitted parameters to the observations, each residual times its weight
+// (residual_weights: weighted least squares when the data have a column sd), from start
+// (model_defined, and every fitted D and pulse above 0), in at most max_iterations steps. Needs more
 // observations than fitted parameters. v and k are fitted in their own units, bounded
 // below by 0: a step that would take one below is cut at 0, where it is held while the
 // others converge and released if the sum of squares then falls as it rises again. D and

@@ -1,9 +1,11 @@
 // Fuzzes the reader of ade1d-fit's measured data. The first byte picks the column (its
 // length, an outlet or none, a position for two-column data or none), the rest is the file.
 // Whatever the text: a refusal names a line of it and leaves no rows; accepted rows obey
-// every check and read back bit for bit from their own exact rendering; each number the
-// strict decimal reader takes, strtod takes whole to the same value; and the starting
-// values read off accepted data come back without a fault.
+// every check (a standard deviation within its bounds, units as the rule allows) and read
+// back bit for bit from their own exact rendering, comma-separated and ';'-separated with
+// decimal commas; each number the strict decimal reader takes, strtod takes whole to the
+// same value; two files joined hold both; and the starting values read off accepted data
+// come back without a fault.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,23 +33,49 @@ int line_count(std::string_view text) {
   return lines + 1;
 }
 
+// The rows in a file of their own, every number exact: ',' or ';' with decimal commas.
+std::string rendering(const Observations& o, bool semicolons) {
+  const bool weighted = !o.sd.empty();
+  std::string rendered = weighted ? "t,x,c,sd\n" : "t,x,c\n";
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    char row[160];
+    std::snprintf(row, sizeof row, "%.17g,%.17g,%.17g", o.t[i], o.x[i], o.c[i]);
+    rendered += row;
+    if (weighted) {
+      std::snprintf(row, sizeof row, ",%.17g", o.sd[i]);
+      rendered += row;
+    }
+    rendered += '\n';
+  }
+  if (semicolons) {
+    for (char& ch : rendered) ch = ch == ',' ? ';' : ch == '.' ? ',' : ch;
+  }
+  return rendered;
+}
+
 void check_rows(const Observations& o, const DataLayout& layout, std::string_view text) {
   require(!o.t.empty() && o.t.size() <= MAX_OBSERVATIONS, "row count");
   require(o.x.size() == o.t.size() && o.c.size() == o.t.size() && o.line.size() == o.t.size(), "columns");
-  std::string rendered = "t,x,c\n";
+  require(o.sd.empty() || o.sd.size() == o.t.size(), "standard deviations");
+  for (const std::string* unit : {&o.units.length, &o.units.time, &o.units.concentration}) {
+    require(unit->empty() || valid_unit(*unit), "unit");
+  }
   for (std::size_t i = 0; i < o.t.size(); ++i) {
     require(std::isfinite(o.t[i]) && o.t[i] >= 0.0, "time");
     require(std::isfinite(o.x[i]) && o.x[i] >= 0.0 && (layout.semi_infinite || o.x[i] <= layout.length), "position");
     require(std::isfinite(o.c[i]), "concentration");
+    require(o.sd.empty() || (o.sd[i] >= MIN_SD && o.sd[i] <= MAX_SD), "standard deviation");
     require(o.line[i] >= 1 && o.line[i] <= line_count(text) && (i == 0 || o.line[i] > o.line[i - 1]), "line");
     require(o.has_positions || o.x[i] == *layout.two_column_x, "two-column position");
-    char row[128];
-    std::snprintf(row, sizeof row, "%.17g,%.17g,%.17g\n", o.t[i], o.x[i], o.c[i]);
-    rendered += row;
   }
-  Observations again;
-  require(!read_observations(rendered, layout, again).failed, "own rendering refused");
-  require(again.t == o.t && again.x == o.x && again.c == o.c, "own rendering read differently");
+  for (const bool semicolons : {false, true}) {
+    Observations again;
+    require(!read_observations(rendering(o, semicolons), layout, again).failed, "own rendering refused");
+    require(again.t == o.t && again.x == o.x && again.c == o.c && again.sd == o.sd, "own rendering read differently");
+  }
+  Observations both = o;
+  const std::string joined = append_observations(both, o);
+  require(joined.empty() ? both.t.size() == 2 * o.t.size() : both.t == o.t, "two files joined");
 }
 
 // The strict reader against strtod on the text as one number.

@@ -68,7 +68,12 @@ void fuzz_plot(const std::vector<std::string_view>& args) {
 void fuzz_fit(const std::vector<std::string_view>& args) {
   FitOptions o;
   if (!accepted(parse_fit_options(args, o), o.help, o.version)) return;
-  check(!o.data_file.empty());
+  check(!o.data.empty());
+  for (const DataFile& f : o.data) {
+    check(!f.name.empty());
+    check(!f.x || (*f.x >= 0.0 && (o.setup.model.semi_infinite || *f.x <= o.setup.model.length)));
+  }
+  check(o.length_unit.empty() == o.time_unit.empty());
   check_output(o.json_file, true);
   check_output(o.figure_file, true);
   check_output(o.params_file, true);
