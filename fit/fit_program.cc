@@ -47,8 +47,9 @@ std::string data_name(const FitOptions& o) {
   return s;
 }
 
-std::string where(const std::string& file, const DataError& e) {
-  return file + (e.line > 0 ? ", line " + std::to_string(e.line) : "") + ": " + e.message;
+std::string where(const std::string& file, Diagnostic e) {
+  e.file = file;
+  return format_diagnostic(e);
 }
 
 // The position of a file's rows when it has no column x: its own @X, else --x, else the
@@ -81,7 +82,7 @@ std::string read_data(const FitOptions& o, Observations& observations) {
     if (!read_input_file(f.name, text, error)) return error;
     const DataLayout layout{m.length, m.semi_infinite, two_column_position(o, f)};
     Observations one;
-    if (const DataError e = read_observations(text, layout, one); e.failed) return where(f.name, e);
+    if (const Diagnostic e = read_observations(text, layout, one); failed(e)) return where(f.name, e);
     if (one.has_positions && f.x) return f.name + ": the data has a column x; @X is for data without one";
     x_used = x_used || (!one.has_positions && !f.x && o.x);
     if (const std::string e = append_observations(observations, one); !e.empty()) return f.name + ": " + e;

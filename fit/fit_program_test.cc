@@ -154,18 +154,18 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
   };
   const std::string good = "t, c\n1, 0\n2, 0.5\n3, 1\n";
   const std::vector<Case> cases = {
-      {"a bad number", "t, c\n1, 0.5\n2, abc\n", {"obs.csv", "--x", "1"}, "obs.csv, line 3: \"abc\" is not a number"},
+      {"a bad number", "t, c\n1, 0.5\n2, abc\n", {"obs.csv", "--x", "1"}, "obs.csv:3: \"abc\" is not a number"},
       {"two columns without a position", good, {"obs.csv"},
-       "obs.csv, line 1: the data has no column x and no position was given for it: give --x X, or --length L"},
+       "obs.csv:1: the data has no column x and no position was given for it: give --x X, or --length L"},
       {"a decimal comma between tabs", "1\t0,01\n", {"obs.csv", "--x", "1"},
-       "obs.csv, line 1: blanks and commas both separate fields here: is a comma between digits a decimal comma?"},
+       "obs.csv:1: blanks and commas both separate fields here: is a comma between digits a decimal comma?"},
       {"--x for no file", good, {"obs.csv@1", "--x", "1"},
        "obs.csv: --x placed no data: each file has a column x or its own @X"},
       {"@X beside a column x", "1 0.5 0\n2 0.5 1\n3 1 1\n", {"obs.csv@1"}, "obs.csv: the data has a column x; @X"},
       {"units that disagree", "t [min], c\n1, 0\n2, 0.5\n3, 1\n", {"obs.csv@1", "--units", "cm,h"},
        "the data's header gives t the unit \"min\", --units the unit \"h\""},
       {"a position beyond the outlet", "1 0.5 0\n1 2 0\n", {"obs.csv"},
-       "obs.csv, line 2: the position 2 lies beyond the outlet at 1"},
+       "obs.csv:2: the position 2 lies beyond the outlet at 1"},
       {"no rows", "# nothing\n", {"obs.csv"}, "obs.csv: no observations"},
       {"too few rows", "t, c\n1, 0\n2, 1\n", {"obs.csv", "--length", "1"},
        "obs.csv: 2 observations cannot determine 2 fitted parameters"},

@@ -19,7 +19,7 @@ constexpr std::array<const char*, COLUMNS> COLUMN_LETTER = {"t", "x", "c", "sd"}
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-DataError error_at(int line, std::string message) { return {true, line, std::move(message)}; }
+Diagnostic error_at(int line, std::string message) { return {{}, line, std::move(message)}; }
 
 // A line is split into no more fields than this, the last holding the rest: a line of
 // millions of fields costs no more than one of 17. A header with a unit after each of its
@@ -189,7 +189,7 @@ bool is_header(const std::vector<std::string_view>& fields, Separator separator)
 }
 
 // The unit a header gives a column into the data's units.
-DataError take_unit(int column, std::string_view name, std::string_view unit, int line, Observations& out) {
+Diagnostic take_unit(int column, std::string_view name, std::string_view unit, int line, Observations& out) {
   std::string given(unit);
   std::string lower(name);
   for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
@@ -210,7 +210,7 @@ DataError take_unit(int column, std::string_view name, std::string_view unit, in
   return {};
 }
 
-DataError read_header(const std::vector<std::string_view>& split, int line, Columns& columns, Observations& out) {
+Diagnostic read_header(const std::vector<std::string_view>& split, int line, Columns& columns, Observations& out) {
   const std::vector<std::string_view> fields = units_rejoined(split);
   if (fields.size() < 2 || fields.size() > COLUMNS) {
     return error_at(line, "the header names " + field_count(fields.size()) +
@@ -229,7 +229,7 @@ DataError read_header(const std::vector<std::string_view>& split, int line, Colu
                                 " twice (as " + quoted_text(h.name) + ")");
     }
     columns.index[static_cast<std::size_t>(column)] = static_cast<int>(i);
-    if (const DataError e = take_unit(column, h.name, h.unit, line, out); e.failed) return e;
+    if (const Diagnostic e = take_unit(column, h.name, h.unit, line, out); failed(e)) return e;
   }
   if (columns.index[T] < 0 || columns.index[C] < 0) {
     return error_at(line, "the header names no column t or no column c");
@@ -244,7 +244,7 @@ std::string number_text(double v) {
 }
 
 // Reads one data row into out, checked against the layout.
-DataError read_row(const std::vector<std::string_view>& fields, int line, const Columns& columns, Separator separator,
+Diagnostic read_row(const std::vector<std::string_view>& fields, int line, const Columns& columns, Separator separator,
                    const DataLayout& layout, Observations& out) {
   if (fields.size() != columns.count) {
     return error_at(line, field_count(fields.size()) + " fields where the data has " +
@@ -282,7 +282,7 @@ DataError read_row(const std::vector<std::string_view>& fields, int line, const 
 }
 
 // The columns of headerless data, known from the first row's count of fields.
-DataError columns_of_first_row(std::size_t count, int line, Columns& columns) {
+Diagnostic columns_of_first_row(std::size_t count, int line, Columns& columns) {
   if (count == 3) {
     columns = {3, {0, 1, 2, -1}};
   } else if (count == 2) {
@@ -302,7 +302,7 @@ std::string no_position(const DataLayout& layout) {
          (layout.semi_infinite ? "" : ", or --length L for data at the outlet");
 }
 
-DataError read_all(std::string_view text, const DataLayout& layout, Observations& out) {
+Diagnostic read_all(std::string_view text, const DataLayout& layout, Observations& out) {
   std::size_t pos = text.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
   std::string_view line;
   int number = 0;
@@ -320,14 +320,14 @@ DataError read_all(std::string_view text, const DataLayout& layout, Observations
     if (fields.empty()) continue;
     if (columns.count == 0) {
       const bool header = is_header(fields, separator);
-      const DataError e = header ? read_header(fields, number, columns, out)
+      const Diagnostic e = header ? read_header(fields, number, columns, out)
                                  : columns_of_first_row(fields.size(), number, columns);
-      if (e.failed) return e;
+      if (failed(e)) return e;
       out.has_positions = columns.index[X] >= 0;
       if (!out.has_positions && !layout.two_column_x) return error_at(number, no_position(layout));
       if (header) continue;
     }
-    if (const DataError e = read_row(fields, number, columns, separator, layout, out); e.failed) return e;
+    if (const Diagnostic e = read_row(fields, number, columns, separator, layout, out); failed(e)) return e;
   }
   if (out.t.empty()) return error_at(0, "no observations");
   return {};
@@ -346,10 +346,10 @@ bool unit_character(std::string_view u, std::size_t i, std::size_t& n) {
 
 }  // namespace
 
-DataError read_observations(std::string_view text, const DataLayout& layout, Observations& out) {
+Diagnostic read_observations(std::string_view text, const DataLayout& layout, Observations& out) {
   out = Observations{};
-  const DataError e = read_all(text, layout, out);
-  if (e.failed) out = Observations{};
+  const Diagnostic e = read_all(text, layout, out);
+  if (failed(e)) out = Observations{};
   return e;
 }
 

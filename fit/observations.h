@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/diagnostic.h"
+
 namespace ade1d {
 
 // A file with more rows than this is refused: every row costs model evaluations at
@@ -38,12 +40,6 @@ struct Observations {
   DataUnits units;             // as its header names them
 };
 
-// What is wrong with the data: line 0 when it concerns the whole file. failed false: nothing.
-struct DataError {
-  bool failed = false;
-  int line = 0;
-  std::string message;
-};
 
 // Where the rows may lie: positions within [0, length] unless the column is semi-infinite.
 // two_column_x is the position of data without a column x; none: such data is refused,
@@ -74,7 +70,9 @@ struct DataLayout {
 //   "0,5; 0,25"      t = 0.5, c = 0.25          "1<TAB>0,01" refused: a decimal comma?
 // Numbers are read by parse_decimal. A standard deviation must lie within [MIN_SD, MAX_SD].
 // On success out holds every row; on failure out is empty and the error says where and why.
-DataError read_observations(std::string_view text, const DataLayout& layout, Observations& out);
+// What is wrong with the data is a Diagnostic without its file: line 0 when it concerns the
+// whole file.
+Diagnostic read_observations(std::string_view text, const DataLayout& layout, Observations& out);
 
 // True for a unit as a header or an option may give it (the rule above).
 bool valid_unit(std::string_view unit);

@@ -51,8 +51,8 @@ TEST(Observations, ReadsEveryLayout) {
   };
   for (const Case& c : cases) {
     Observations o;
-    const DataError e = read_observations(c.text, c.layout, o);
-    ASSERT_FALSE(e.failed) << c.what << ": line " << e.line << ": " << e.message;
+    const Diagnostic e = read_observations(c.text, c.layout, o);
+    ASSERT_FALSE(failed(e)) << c.what << ": line " << e.line << ": " << e.message;
     EXPECT_EQ(o.has_positions, c.has_positions) << c.what;
     ASSERT_EQ(o.t.size(), c.rows.size()) << c.what;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -117,8 +117,8 @@ TEST(Observations, RefusesWithTheLineAndTheReason) {
   };
   for (const Case& c : cases) {
     Observations o;
-    const DataError e = read_observations(c.text, c.layout, o);
-    EXPECT_TRUE(e.failed) << c.text;
+    const Diagnostic e = read_observations(c.text, c.layout, o);
+    EXPECT_TRUE(failed(e)) << c.text;
     EXPECT_EQ(e.line, c.line) << c.text;
     EXPECT_EQ(e.message.substr(0, c.message.size()), c.message) << c.text.substr(0, 80);
     EXPECT_LT(e.message.size(), 200u) << c.text.substr(0, 80);
@@ -128,7 +128,7 @@ TEST(Observations, RefusesWithTheLineAndTheReason) {
   EXPECT_EQ(read_observations("1 0.5\n", {1.0, true, std::nullopt}, semi).message.find("--length"), std::string::npos);
   // A refusal after good rows leaves nothing behind.
   Observations o;
-  EXPECT_TRUE(read_observations("1, 0.5\n2, x\n", UNIT_COLUMN, o).failed);
+  EXPECT_TRUE(failed(read_observations("1, 0.5\n2, x\n", UNIT_COLUMN, o)));
   EXPECT_TRUE(o.t.empty() && o.c.empty() && o.line.empty());
 }
 
@@ -155,8 +155,8 @@ TEST(Observations, ALineOfMillionsOfFieldsIsRefusedAtItsFourth) {
     if (setrlimit(RLIMIT_AS, &address_space) != 0) _exit(4);
     try {
       Observations o;
-      const DataError e = read_observations(text, UNIT_COLUMN, o);
-      _exit(e.failed && e.line == 1 && e.message.rfind("more than 16 fields", 0) == 0 ? 0 : 1);
+      const Diagnostic e = read_observations(text, UNIT_COLUMN, o);
+      _exit(failed(e) && e.line == 1 && e.message.rfind("more than 16 fields", 0) == 0 ? 0 : 1);
     } catch (const std::bad_alloc&) {
       _exit(3);
     }
@@ -171,12 +171,12 @@ TEST(Observations, RefusesMoreRowsThanAFitCanTake) {
   std::string text;
   for (std::size_t i = 0; i <= MAX_OBSERVATIONS; ++i) text += "1, 0.5\n";
   Observations o;
-  const DataError e = read_observations(text, UNIT_COLUMN, o);
-  EXPECT_TRUE(e.failed);
+  const Diagnostic e = read_observations(text, UNIT_COLUMN, o);
+  EXPECT_TRUE(failed(e));
   EXPECT_EQ(e.line, static_cast<int>(MAX_OBSERVATIONS) + 1);
   EXPECT_NE(e.message.find("more than 10000 observations"), std::string::npos) << e.message;
   text.resize(text.size() - 7);
-  EXPECT_FALSE(read_observations(text, UNIT_COLUMN, o).failed);
+  EXPECT_FALSE(failed(read_observations(text, UNIT_COLUMN, o)));
   EXPECT_EQ(o.t.size(), MAX_OBSERVATIONS);
 }
 
@@ -196,8 +196,8 @@ TEST(Observations, TakesUnitsAndStandardDeviationsFromTheHeader) {
   for (const Case& c : cases) {
     Observations o;
     const std::string row = c.header.find(';') != std::string::npos ? "1; 0,5; 2\n" : "1, 0.5, 2\n";
-    const DataError e = read_observations(c.header + "\n" + row, UNIT_COLUMN, o);
-    ASSERT_FALSE(e.failed) << c.header << ": " << e.message;
+    const Diagnostic e = read_observations(c.header + "\n" + row, UNIT_COLUMN, o);
+    ASSERT_FALSE(failed(e)) << c.header << ": " << e.message;
     EXPECT_EQ(o.units.length, c.units.length) << c.header;
     EXPECT_EQ(o.units.time, c.units.time) << c.header;
     EXPECT_EQ(o.units.concentration, c.units.concentration) << c.header;
@@ -205,7 +205,7 @@ TEST(Observations, TakesUnitsAndStandardDeviationsFromTheHeader) {
     EXPECT_TRUE(o.sd.empty()) << c.header;
   }
   Observations o;
-  ASSERT_FALSE(read_observations("sd [mg/L], t, conc [mg/L]\n0.02, 1, 0.5\n0.5, 2, 0.7\n", {1.0, false, 0.3}, o).failed);
+  ASSERT_FALSE(failed(read_observations("sd [mg/L], t, conc [mg/L]\n0.02, 1, 0.5\n0.5, 2, 0.7\n", {1.0, false, 0.3}, o)));
   EXPECT_EQ(o.sd, (std::vector<double>{0.02, 0.5}));
   EXPECT_EQ(o.c, (std::vector<double>{0.5, 0.7}));
   EXPECT_EQ(residual_weights(o), (std::vector<double>{50.0, 2.0}));
@@ -217,10 +217,10 @@ TEST(Observations, TakesUnitsAndStandardDeviationsFromTheHeader) {
 // all of them or in none.
 TEST(Observations, JoinsTheFilesOfOneFit) {
   Observations a, b, weighted, minutes, all;
-  ASSERT_FALSE(read_observations("t [h], c\n1, 0.5\n", {20.0, false, 11.0}, a).failed);
-  ASSERT_FALSE(read_observations("t, c (mg/L)\n2, 0.25\n", {20.0, false, 17.0}, b).failed);
-  ASSERT_FALSE(read_observations("t, c, sd\n2, 0.25, 0.1\n", {20.0, false, 17.0}, weighted).failed);
-  ASSERT_FALSE(read_observations("t [min], c\n2, 0.25\n", {20.0, false, 17.0}, minutes).failed);
+  ASSERT_FALSE(failed(read_observations("t [h], c\n1, 0.5\n", {20.0, false, 11.0}, a)));
+  ASSERT_FALSE(failed(read_observations("t, c (mg/L)\n2, 0.25\n", {20.0, false, 17.0}, b)));
+  ASSERT_FALSE(failed(read_observations("t, c, sd\n2, 0.25, 0.1\n", {20.0, false, 17.0}, weighted)));
+  ASSERT_FALSE(failed(read_observations("t [min], c\n2, 0.25\n", {20.0, false, 17.0}, minutes)));
   EXPECT_EQ(append_observations(all, a), "");
   EXPECT_EQ(append_observations(all, b), "");
   EXPECT_EQ(all.t, (std::vector<double>{1, 2}));
@@ -234,7 +234,7 @@ TEST(Observations, JoinsTheFilesOfOneFit) {
 
 TEST(Observations, KeepsTheLineOfEachRowAndListsThePositions) {
   Observations o;
-  ASSERT_FALSE(read_observations("t x c\n# a\n1 0.5 0\n\n1 0.25 0\n2 0.5 1\n", UNIT_COLUMN, o).failed);
+  ASSERT_FALSE(failed(read_observations("t x c\n# a\n1 0.5 0\n\n1 0.25 0\n2 0.5 1\n", UNIT_COLUMN, o)));
   EXPECT_EQ(o.line, (std::vector<int>{3, 5, 6}));
   EXPECT_EQ(distinct_positions(o), (std::vector<double>{0.25, 0.5}));
 }

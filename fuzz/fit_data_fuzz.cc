@@ -70,7 +70,7 @@ void check_rows(const Observations& o, const DataLayout& layout, std::string_vie
   }
   for (const bool semicolons : {false, true}) {
     Observations again;
-    require(!read_observations(rendering(o, semicolons), layout, again).failed, "own rendering refused");
+    require(!failed(read_observations(rendering(o, semicolons), layout, again)), "own rendering refused");
     require(again.t == o.t && again.x == o.x && again.c == o.c && again.sd == o.sd, "own rendering read differently");
   }
   Observations both = o;
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_decimal(text);
 
   Observations o;
-  const DataError e = read_observations(text, layout, o);
-  if (e.failed) {
+  const Diagnostic e = read_observations(text, layout, o);
+  if (failed(e)) {
     require(!e.message.empty() && e.line >= 0 && e.line <= line_count(text), "refusal");
     require(o.t.empty() && o.x.empty() && o.c.empty() && o.line.empty(), "rows left after a refusal");
     return 0;
