@@ -30,9 +30,8 @@ int refuse(const std::string& message) {
 }
 
 int write_out(const std::string& text) {
-  std::string error;
-  if (write_standard_output(text, error)) return 0;
-  return refuse("standard output: cannot be written: " + error);
+  const Diagnostic fault = write_standard_output(text);
+  return failed(fault) ? refuse(format_diagnostic(fault)) : 0;
 }
 
 std::string where(const std::string& file, const DataError& e) {
@@ -41,8 +40,8 @@ std::string where(const std::string& file, const DataError& e) {
 
 // Reads and checks the data; "" or the message of the refusal.
 std::string read_data(const FitOptions& o, Observations& observations) {
-  std::string text, error;
-  if (!read_input_file(o.data_file, text, error)) return error;
+  std::string text;
+  if (const Diagnostic fault = read_input_file(o.data_file, text); failed(fault)) return format_diagnostic(fault);
   const ColumnModel& m = o.setup.model;
   DataLayout layout{m.length, m.semi_infinite, o.x};
   if (!o.x && !m.semi_infinite) layout.two_column_x = m.length;  // a breakthrough curve at the outlet
@@ -56,19 +55,22 @@ std::string read_data(const FitOptions& o, Observations& observations) {
   return "";
 }
 
-// Every output asked for, staged; false with the message when one cannot be made.
-bool stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, std::string& error) {
+// Every output asked for, staged; the fault of the first that cannot be made.
+Diagnostic stage_all(const FitOptions& o, const FitReport& r, OutputSet& set) {
   if (!o.params_file.empty()) {
     const double finish = *std::max_element(r.observations->t.begin(), r.observations->t.end());
     std::string text;
-    if (!run_parameter_file({o.setup.model, r.outcome->values, finish, o.points}, text, error)) {
-      error = o.params_file + ": " + error;
-      return false;
+    if (Diagnostic fault = run_parameter_file({o.setup.model, r.outcome->values, finish, o.points}, text);
+        failed(fault)) {
+      fault.file = o.params_file;
+      return fault;
     }
-    if (!stage_output(set, o.params_file, text, error)) return false;
+    if (Diagnostic fault = stage_output(set, o.params_file, text); failed(fault)) return fault;
   }
-  if (!o.json_file.empty() && !stage_output(set, o.json_file, fit_json_text(r), error)) return false;
-  return o.figure_file.empty() || stage_output(set, o.figure_file, render_svg(fit_figure(r)), error);
+  if (!o.json_file.empty()) {
+    if (Diagnostic fault = stage_output(set, o.json_file, fit_json_text(r)); failed(fault)) return fault;
+  }
+  return o.figure_file.empty() ? Diagnostic{} : stage_output(set, o.figure_file, render_svg(fit_figure(r)));
 }
 
 int fit_and_write(const FitOptions& o, const Observations& observations) {
@@ -85,16 +87,15 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
     report += "note: " + o.params_file + " holds the inlet for the whole run; ade1d has no pulse\n";
   }
   OutputSet set;
-  std::string error;
-  if (!stage_all(o, r, set, error)) {
+  if (const Diagnostic fault = stage_all(o, r, set); failed(fault)) {
     discard_outputs(set);
-    return refuse(error);
+    return refuse(format_diagnostic(fault));
   }
   if (const int status = write_out(report); status != 0) {
     discard_outputs(set);
     return status;
   }
-  if (!commit_outputs(set, error)) return refuse(error);
+  if (const Diagnostic fault = commit_outputs(set); failed(fault)) return refuse(format_diagnostic(fault));
   const std::string trouble = fit_trouble(outcome, statistics);
   if (trouble.empty()) return 0;
   std::fprintf(stderr, "ade1d-fit: %s\n", trouble.c_str());
@@ -110,10 +111,10 @@ int run_fit_program(int argc, char** argv) {
   const Diagnostic fault = parse_fit_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
   if (failed(fault)) return refuse_usage(FIT_OPTION_TABLE, fault);
   if (o.help || o.version) return answer_help_or_version(FIT_OPTION_TABLE, o.help);
-  const std::string overlap = overlapping_output({o.data_file}, {o.params_file, o.json_file, o.figure_file});
-  if (!overlap.empty()) return refuse(overlap);
-  const std::string unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
-  if (!unwritable.empty()) return refuse(unwritable);
+  const Diagnostic overlap = overlapping_output({o.data_file}, {o.params_file, o.json_file, o.figure_file});
+  if (failed(overlap)) return refuse(format_diagnostic(overlap));
+  const Diagnostic unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
+  if (failed(unwritable)) return refuse(format_diagnostic(unwritable));
   Observations observations;
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);
