@@ -18,13 +18,13 @@ constexpr double BLOCKS = 20.0;
 
 float stored(double v) { return static_cast<float>(v); }
 
-// A value as a normal 32-bit float, or false: ade1d computes with nothing else.
-bool as_float(double value, const char* what, float& out, std::string& error) {
+// A value as a normal 32-bit float, or false with the fault: ade1d computes with nothing else.
+bool as_float(double value, const char* what, float& out, Diagnostic& fault) {
   out = stored(value);
   if (std::isfinite(out) && (out == 0.0f) == (value == 0.0) && (value == 0.0 || std::fabs(out) >= FLT_MIN)) return true;
   char text[160];
   std::snprintf(text, sizeof text, "the %s %.6g is outside the range of ade1d's 32-bit values", what, value);
-  error = text;
+  fault = {"", 0, text};
   return false;
 }
 
@@ -72,14 +72,14 @@ Diagnostic run_parameter_file(const RunFileRequest& r, std::string& text) {
   // The unit column of ade1d: v / L and D / L^2; time, k and the concentrations as they are.
   const double length = r.model.length;
   float inlet = 0, initial = 0, rate = 0, dispersion = 0, velocity = 0, finish = 0;
-  std::string error;
-  if (!as_float(r.values.inlet, "inlet concentration", inlet, error) ||
-      !as_float(r.values.initial, "initial concentration", initial, error) ||
-      !as_float(r.values.k, "reaction rate", rate, error) ||
-      !as_float(r.values.D / (length * length), "dispersion coefficient D / L^2", dispersion, error) ||
-      !as_float(r.values.v / length, "velocity v / L", velocity, error) ||
-      !as_float(r.finish_time, "finish time", finish, error)) {
-    return {"", 0, error};
+  Diagnostic fault;
+  if (!as_float(r.values.inlet, "inlet concentration", inlet, fault) ||
+      !as_float(r.values.initial, "initial concentration", initial, fault) ||
+      !as_float(r.values.k, "reaction rate", rate, fault) ||
+      !as_float(r.values.D / (length * length), "dispersion coefficient D / L^2", dispersion, fault) ||
+      !as_float(r.values.v / length, "velocity v / L", velocity, fault) ||
+      !as_float(r.finish_time, "finish time", finish, fault)) {
+    return fault;
   }
   if (!(finish > 0.0f)) return {"", 0, "the observations end at t = 0: a run needs a finish time above 0"};
   ProblemParameters grid;
