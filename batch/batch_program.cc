@@ -11,7 +11,6 @@
 #include "cli/program_output.h"
 #include "cli/program_files.h"
 #include "cli/program_start.h"
-#include "io/channel_text.h"
 #include "io/standard_error.h"
 
 namespace ade1d {
@@ -30,11 +29,12 @@ int refuse_usage(const std::string& message) {
 bool gather_parameter_files(const BatchOptions& o, std::vector<std::string>& files, int& status) {
   files = o.parameter_files;
   for (const std::string& names_file : o.names_files) {
-    std::string list, error;
+    std::string list;
     const std::string name = names_file == "-" ? "/dev/stdin" : names_file;
     // A list is what the user asked to read: a named pipe is read once its writer comes.
-    if (!read_input_file(name, list, error, MAX_PROGRAM_INPUT_SIZE, PipeOpening::wait_for_writer)) {
-      status = refuse_usage(escaped_text("--files-from " + error));
+    const Diagnostic fault = read_input_file(name, list, MAX_PROGRAM_INPUT_SIZE, PipeOpening::wait_for_writer);
+    if (failed(fault)) {
+      status = refuse_usage("--files-from " + format_diagnostic(fault));
       return false;
     }
     const std::vector<std::string> named = names_of(list);
@@ -75,18 +75,18 @@ bool outputs_are_apart(const BatchOptions& o, const std::vector<std::string>& fi
   };
   const std::string& out = at(outputs, overlap.output);
   const std::string& file = at(files, overlap.output);
-  std::string message;
+  Diagnostic fault{out, 0, ""};
   if (overlap.input >= 0) {
-    message = out + ": would overwrite the input file " + at(inputs, overlap.input);
+    fault.message = "would overwrite the input file " + at(inputs, overlap.input);
   } else if (at(files, overlap.earlier_output) == file) {
-    message = file + ": is given twice";
+    fault = {file, 0, "is given twice"};
   } else if (at(outputs, overlap.earlier_output) == out) {
-    message = out + ": the output of " + file + " is also the output of " + at(files, overlap.earlier_output);
+    fault.message = "the output of " + file + " is also the output of " + at(files, overlap.earlier_output);
   } else {
-    message = out + ": the output of " + file + " is also " + at(outputs, overlap.earlier_output) + ", the output of " +
-              at(files, overlap.earlier_output);
+    fault.message = "the output of " + file + " is also " + at(outputs, overlap.earlier_output) + ", the output of " +
+                    at(files, overlap.earlier_output);
   }
-  status = refuse_usage(escaped_text(message));
+  status = ade1d::refuse_usage(BATCH_OPTION_TABLE, fault);
   return false;
 }
 

@@ -135,7 +135,7 @@ void prepare(const Batch& b, Job& job) {
   }
   if (plan.destination != Destination::file) return;
   if (exists(plan.output_name) && !b.options->force) {
-    job.before = already_exists_message(plan.output_name) + "\n";
+    job.before = format_diagnostic(already_exists(plan.output_name)) + "\n";
     job.status = 20;
     job.finished = true;
     return;
@@ -259,9 +259,9 @@ void finish(Batch& b, Job& job, int wait_status) {
     discard_output(job.output);
     return;
   }
-  std::string message;
-  job.status = publish_output(job.output, message);
-  if (job.status != 0) job.after += message + "\n";
+  Diagnostic fault;
+  job.status = publish_output(job.output, fault);
+  if (job.status != 0) job.after += format_diagnostic(fault) + "\n";
 }
 
 void reap_ended(Batch& b) {

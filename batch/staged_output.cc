@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "cli/output_target.h"
-#include "io/channel_text.h"
 
 namespace ade1d {
 
@@ -31,22 +30,22 @@ OutputPlan plan_output(const std::string& target, bool replace) {
   return plan;
 }
 
-int publish_output(OutputPlan& plan, std::string& message) {
+int publish_output(OutputPlan& plan, Diagnostic& fault) {
   if (!plan.staged) return 0;
   plan.staged = false;
   const int error = rename_into_place(plan.write_path, plan.final_path, plan.replace);
   if (error == 0) return 0;
   unlink(plan.write_path.c_str());
   if (error == EEXIST) {
-    message = already_exists_message(plan.target);
+    fault = already_exists(plan.target);
     return 20;
   }
-  message = escaped_text(plan.target) + ": cannot be written: " + std::strerror(error);
+  fault = {plan.target, 0, std::string("cannot be written: ") + std::strerror(error)};
   return 1;
 }
 
-std::string already_exists_message(const std::string& target) {
-  return escaped_text(target) + ": THE OUTPUT FILE ALREADY EXISTS; --force replaces it";
+Diagnostic already_exists(const std::string& target) {
+  return {target, 0, "THE OUTPUT FILE ALREADY EXISTS; --force replaces it"};
 }
 
 void discard_output(const OutputPlan& plan) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "cli/diagnostic.h"
+
 namespace ade1d {
 
 // How the run opens the file it writes.
@@ -30,12 +32,13 @@ struct OutputPlan {
 OutputPlan plan_output(const std::string& target, bool replace);
 
 // Status 0 when the staged file is now the target (or nothing was staged); 20 when the
-// target appeared during the run and was not to be replaced; 1 when the rename failed.
-// message then says why, naming the target. The temporary is gone either way.
-int publish_output(OutputPlan& plan, std::string& message);
+// target appeared during the run and was not to be replaced, fault then already_exists;
+// 1 when the rename failed, fault then "run.out: cannot be written: reason". The
+// temporary is gone either way.
+int publish_output(OutputPlan& plan, Diagnostic& fault);
 
 // The refusal of an existing target, in ade1d's words: "run.out: THE OUTPUT FILE ALREADY EXISTS; ...".
-std::string already_exists_message(const std::string& target);
+Diagnostic already_exists(const std::string& target);
 
 // Removes the staged temporary; the target is untouched. Safe in a signal handler.
 void discard_output(const OutputPlan& plan);

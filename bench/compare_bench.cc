@@ -59,8 +59,7 @@ const LongRun& long_run(int blocks) {
 
 RunOutput read_output(const LongRun& run) {
   RunOutput out;
-  std::string message;
-  if (!read_run_output_file(run.output_file, out, message)) std::abort();
+  if (failed(read_run_output_file(run.output_file, out))) std::abort();
   return out;
 }
 

@@ -37,8 +37,8 @@ std::size_t longest_name(const std::string& folder) {
   return n > 0 ? static_cast<std::size_t>(n) : NAME_MAX;
 }
 
-std::string cannot_be_written(const std::string& name, int error) {
-  return name + ": cannot be written: " + std::strerror(error);
+Diagnostic cannot_be_written(const std::string& name, int error) {
+  return {name, 0, std::string("cannot be written: ") + std::strerror(error)};
 }
 
 }  // namespace
@@ -91,11 +91,11 @@ OutputTarget resolve_output(const std::string& name) {
   return t;
 }
 
-std::string output_refusal(const OutputTarget& t) {
-  if (t.folder) return t.name + ": is a folder, not a file";
+Diagnostic output_refusal(const OutputTarget& t) {
+  if (t.folder) return {t.name, 0, "is a folder, not a file"};
   if (t.lookup_error != 0) return cannot_be_written(t.name, t.lookup_error);
   if (t.in_place) {
-    return faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) == 0 ? "" : cannot_be_written(t.name, errno);
+    return faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) == 0 ? Diagnostic{} : cannot_be_written(t.name, errno);
   }
   const std::string folder = folder_of(t.path);
   struct stat info {};
@@ -103,7 +103,7 @@ std::string output_refusal(const OutputTarget& t) {
   if (!S_ISDIR(info.st_mode)) return cannot_be_written(t.name, ENOTDIR);
   if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return cannot_be_written(t.name, errno);
   if (last_name(t.path).size() > longest_name(folder)) return cannot_be_written(t.name, ENAMETOOLONG);
-  return "";
+  return {};
 }
 
 mode_t new_file_mode() {

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "cli/diagnostic.h"
+
 namespace ade1d {
 
 struct OutputTarget {
@@ -34,12 +36,13 @@ OutputTarget resolve_output(const std::string& name);
 std::string folder_of(const std::string& path);
 std::string last_name(const std::string& path);
 
-// "" when the target can take the output, else why not, beginning with the name:
+// No fault when the target can take the output, else why not, the fault's file the name
+// as given, formatted:
 //   "figs: is a folder, not a file"
 //   "no/f.svg: cannot be written: No such file or directory"   (its folder is missing)
 //   "ro/f.svg: cannot be written: Permission denied"           (its folder takes no new file)
 // A failure of the disk itself (full, gone) cannot be known here; it comes at the write.
-std::string output_refusal(const OutputTarget& target);
+Diagnostic output_refusal(const OutputTarget& target);
 
 // The permissions a newly created file gets from the process's file mode mask.
 mode_t new_file_mode();

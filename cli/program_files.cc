@@ -15,8 +15,8 @@ namespace ade1d {
 
 namespace {
 
-std::string failure(const std::string& name, std::string_view what, int error) {
-  return name + ": " + std::string(what) + ": " + std::strerror(error);
+Diagnostic failure(const std::string& name, std::string_view what, int error) {
+  return {name, 0, std::string(what) + ": " + std::strerror(error)};
 }
 
 // A file as the system knows it: an existing file by its device and inode, a file still to
@@ -72,36 +72,31 @@ bool write_whole(int fd, std::string_view text, int& error) {
 
 }  // namespace
 
-bool open_input_pieces(InputPieces& in, const std::string& name, std::string& error, std::size_t max_size,
-                       PipeOpening pipe) {
+Diagnostic open_input_pieces(InputPieces& in, const std::string& name, std::size_t max_size, PipeOpening pipe) {
   in = InputPieces{-1, name, max_size, 0};
   in.fd = open_for_reading(name, pipe);
-  if (in.fd < 0) {
-    error = failure(name, "cannot be read", errno);
-    return false;
-  }
+  if (in.fd < 0) return failure(name, "cannot be read", errno);
   struct stat info {};
   if (fstat(in.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close_input_pieces(in);
-    error = name + ": is a folder, not a file";
-    return false;
+    return {name, 0, "is a folder, not a file"};
   }
-  return true;
+  return {};
 }
 
-bool read_input_piece(InputPieces& in, std::string& text, std::string& error) {
-  error.clear();
+bool read_input_piece(InputPieces& in, std::string& text, Diagnostic& fault) {
+  fault = {};
   if (in.fd < 0) return false;
   char buffer[1 << 16];
   ssize_t n = 0;
   do {
     n = read(in.fd, buffer, sizeof buffer);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) error = failure(in.name, "cannot be read", errno);
+  if (n < 0) fault = failure(in.name, "cannot be read", errno);
   if (n > 0 && in.taken + static_cast<std::size_t>(n) > in.max_size) {
-    error = in.name + ": longer than " + std::to_string(in.max_size >> 20) + " MiB, too large to read";
+    fault = {in.name, 0, "longer than " + std::to_string(in.max_size >> 20) + " MiB, too large to read"};
   }
-  if (n <= 0 || !error.empty()) {
+  if (n <= 0 || failed(fault)) {
     close_input_pieces(in);
     return false;
   }
@@ -115,15 +110,15 @@ void close_input_pieces(InputPieces& in) {
   in.fd = -1;
 }
 
-bool read_input_file(const std::string& name, std::string& text, std::string& error, std::size_t max_size,
-                     PipeOpening pipe) {
+Diagnostic read_input_file(const std::string& name, std::string& text, std::size_t max_size, PipeOpening pipe) {
   text.clear();
   InputPieces in;
-  if (!open_input_pieces(in, name, error, max_size, pipe)) return false;
-  while (read_input_piece(in, text, error)) {
+  Diagnostic fault = open_input_pieces(in, name, max_size, pipe);
+  if (failed(fault)) return fault;
+  while (read_input_piece(in, text, fault)) {
   }
-  if (!error.empty()) text.clear();
-  return error.empty();
+  if (failed(fault)) text.clear();
+  return fault;
 }
 
 Overlap find_overlap(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
@@ -147,20 +142,20 @@ Overlap find_overlap(const std::vector<std::string>& inputs, const std::vector<s
   return {};
 }
 
-std::string overlapping_output(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+Diagnostic overlapping_output(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
   const Overlap o = find_overlap(inputs, outputs);
-  if (o.output < 0) return "";
+  if (o.output < 0) return {};
   const std::string& out = outputs[static_cast<std::size_t>(o.output)];
-  if (o.input >= 0) return out + ": would overwrite the input file " + inputs[static_cast<std::size_t>(o.input)];
-  return out + ": is also the output " + outputs[static_cast<std::size_t>(o.earlier_output)];
+  if (o.input >= 0) return {out, 0, "would overwrite the input file " + inputs[static_cast<std::size_t>(o.input)]};
+  return {out, 0, "is also the output " + outputs[static_cast<std::size_t>(o.earlier_output)]};
 }
 
-std::string refused_output(const std::vector<std::string>& outputs) {
+Diagnostic refused_output(const std::vector<std::string>& outputs) {
   for (const std::string& out : outputs) {
     if (out.empty()) continue;
-    if (std::string refusal = output_refusal(resolve_output(out)); !refusal.empty()) return refusal;
+    if (Diagnostic refusal = output_refusal(resolve_output(out)); failed(refusal)) return refusal;
   }
-  return "";
+  return {};
 }
 
 namespace {
@@ -173,19 +168,26 @@ void remove_staged(const StagedFile& f) {
 }
 
 // The output begun last leaves the set, its temporary file removed.
-bool drop_last(OutputSet& set, int code, std::string& error) {
+Diagnostic drop_last(OutputSet& set, int code) {
   StagedFile& f = set.files.back();
   remove_staged(f);
-  error = failure(f.target, "cannot be written", code);
+  Diagnostic fault = failure(f.target, "cannot be written", code);
   set.files.pop_back();
-  return false;
+  return fault;
+}
+
+// Whether the output begun last is still open; appending to or ending any other is refused.
+bool last_is_open(const OutputSet& set) { return !set.files.empty() && set.files.back().fd >= 0; }
+
+Diagnostic not_open(const OutputSet& set) {
+  return failure(set.files.empty() ? "" : set.files.back().target, "cannot be written", EBADF);
 }
 
 }  // namespace
 
-bool begin_output(OutputSet& set, const std::string& target, std::string& error) {
+Diagnostic begin_output(OutputSet& set, const std::string& target) {
   const OutputTarget t = resolve_output(target);
-  if (error = output_refusal(t); !error.empty()) return false;
+  if (Diagnostic refusal = output_refusal(t); failed(refusal)) return refusal;
   StagedFile f{target, t.path, "", -1, -1};
   if (t.in_place) {
     while ((f.fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR) {
@@ -199,58 +201,61 @@ bool begin_output(OutputSet& set, const std::string& target, std::string& error)
     release_ending_signals(previous);
     errno = code;
   }
-  if (f.fd < 0) {
-    error = failure(target, "cannot be written", errno);
-    return false;
-  }
+  if (f.fd < 0) return failure(target, "cannot be written", errno);
   set.files.push_back(std::move(f));
-  return true;
+  return {};
 }
 
-bool append_output(OutputSet& set, std::string_view text, std::string& error) {
-  if (set.files.empty() || set.files.back().fd < 0) return false;
+Diagnostic append_output(OutputSet& set, std::string_view text) {
+  if (!last_is_open(set)) return not_open(set);
   int code = 0;
-  return write_whole(set.files.back().fd, text, code) || drop_last(set, code, error);
+  return write_whole(set.files.back().fd, text, code) ? Diagnostic{} : drop_last(set, code);
 }
 
-bool end_output(OutputSet& set, std::string& error) {
-  if (set.files.empty() || set.files.back().fd < 0) return false;
+Diagnostic end_output(OutputSet& set) {
+  if (!last_is_open(set)) return not_open(set);
   StagedFile& f = set.files.back();
   const int fd = f.fd;
   f.fd = -1;
-  return close(fd) == 0 || drop_last(set, errno, error);
+  return close(fd) == 0 ? Diagnostic{} : drop_last(set, errno);
 }
 
-bool stage_output(OutputSet& set, const std::string& target, std::string_view text, std::string& error) {
-  return begin_output(set, target, error) && append_output(set, text, error) && end_output(set, error);
+Diagnostic stage_output(OutputSet& set, const std::string& target, std::string_view text) {
+  Diagnostic fault = begin_output(set, target);
+  if (!failed(fault)) fault = append_output(set, text);
+  if (!failed(fault)) fault = end_output(set);
+  return fault;
 }
 
-bool commit_outputs(OutputSet& set, std::string& error) {
+Diagnostic commit_outputs(OutputSet& set) {
   // An output never ended is not complete, and then none is put in place; nor when any
   // target can no longer take its output.
   for (const StagedFile& f : set.files) {
-    error = f.fd >= 0 ? failure(f.target, "cannot be written", EINVAL) : output_refusal(resolve_output(f.target));
-    if (!error.empty()) {
+    const Diagnostic refusal =
+        f.fd >= 0 ? failure(f.target, "cannot be written", EINVAL) : output_refusal(resolve_output(f.target));
+    if (failed(refusal)) {
       discard_outputs(set);
-      return false;
+      return refusal;
     }
   }
   const sigset_t previous = hold_ending_signals();
-  bool ok = true;
+  Diagnostic fault;
   for (StagedFile& f : set.files) {
     if (f.temporary.empty()) continue;  // written in place already
-    const int code = ok ? rename_into_place(f.temporary, f.path, true) : 0;
-    if (ok && code == 0) {
-      f.temporary.clear();
-    } else if (ok) {
-      error = failure(f.target, "cannot be written", code);
-      ok = false;
+    // After a failed rename the rest are removed, not renamed.
+    if (!failed(fault)) {
+      const int code = rename_into_place(f.temporary, f.path, true);
+      if (code == 0) {
+        f.temporary.clear();
+      } else {
+        fault = failure(f.target, "cannot be written", code);
+      }
     }
     remove_staged(f);
   }
   release_ending_signals(previous);
   set.files.clear();
-  return ok;
+  return fault;
 }
 
 void discard_outputs(OutputSet& set) {

@@ -38,27 +38,27 @@ TEST(ProgramFiles, OutputsAreComparedAsFiles) {
       {{dir + "/missing/f.svg", dir + "/missing/f.svg"}, dir + "/missing/f.svg: is also the output " + dir + "/missing/f.svg"},
       {{dir + "/a.out", dir + "/b.out"}, dir + "/b.out: is also the output " + dir + "/a.out"},
   };
-  for (const Case& c : cases) EXPECT_EQ(overlapping_output(inputs, c.outputs), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(format_diagnostic(overlapping_output(inputs, c.outputs)), c.expected);
 }
 
 TEST(ProgramFiles, OutputsAppearTogetherOrNotAtAll) {
   const std::string dir = make_temp_dir();
   write_file(dir + "/b.csv", "old");
   OutputSet set;
-  std::string error;
-  ASSERT_TRUE(stage_output(set, dir + "/a.svg", "figure", error)) << error;
-  ASSERT_TRUE(stage_output(set, dir + "/b.csv", "table", error)) << error;
+  ASSERT_EQ(format_diagnostic(stage_output(set, dir + "/a.svg", "figure")), "");
+  ASSERT_EQ(format_diagnostic(stage_output(set, dir + "/b.csv", "table")), "");
   EXPECT_EQ(read_file(dir + "/b.csv"), "old");  // nothing is in place before the commit
-  EXPECT_FALSE(stage_output(set, dir + "/no/such/folder/c.csv", "rows", error));
-  EXPECT_EQ(error.rfind(dir + "/no/such/folder/c.csv: cannot be written: ", 0), 0u) << error;
+  const Diagnostic fault = stage_output(set, dir + "/no/such/folder/c.csv", "rows");
+  EXPECT_EQ(format_diagnostic(fault).rfind(dir + "/no/such/folder/c.csv: cannot be written: ", 0), 0u)
+      << format_diagnostic(fault);
 
   discard_outputs(set);
   EXPECT_EQ(files_in(dir), std::vector<std::string>{"b.csv"});
   EXPECT_EQ(read_file(dir + "/b.csv"), "old");
 
-  ASSERT_TRUE(stage_output(set, dir + "/a.svg", "figure", error));
-  ASSERT_TRUE(stage_output(set, dir + "/b.csv", "table", error));
-  ASSERT_TRUE(commit_outputs(set, error)) << error;
+  ASSERT_EQ(format_diagnostic(stage_output(set, dir + "/a.svg", "figure")), "");
+  ASSERT_EQ(format_diagnostic(stage_output(set, dir + "/b.csv", "table")), "");
+  ASSERT_EQ(format_diagnostic(commit_outputs(set)), "");
   EXPECT_EQ(files_in(dir), (std::vector<std::string>{"a.svg", "b.csv"}));
   EXPECT_EQ(read_file(dir + "/a.svg"), "figure");
   EXPECT_EQ(read_file(dir + "/b.csv"), "table");
@@ -81,9 +81,8 @@ TEST(ProgramFiles, AReplacedFileKeepsItsPermissionsAndOwner) {
     ASSERT_EQ(chown(file.c_str(), 1234, 4321), 0);
   }
   OutputSet set;
-  std::string error;
-  ASSERT_TRUE(stage_output(set, file, "new", error)) << error;
-  ASSERT_TRUE(commit_outputs(set, error)) << error;
+  ASSERT_EQ(format_diagnostic(stage_output(set, file, "new")), "");
+  ASSERT_EQ(format_diagnostic(commit_outputs(set)), "");
   EXPECT_EQ(read_file(file), "new");
   struct stat info {};
   ASSERT_EQ(stat(file.c_str(), &info), 0);
@@ -97,33 +96,35 @@ TEST(ProgramFiles, AReplacedFileKeepsItsPermissionsAndOwner) {
 TEST(ProgramFiles, AnOutputWrittenAPieceAtATimeIsPutInPlaceWhenEnded) {
   const std::string dir = make_temp_dir();
   OutputSet set;
-  std::string error;
-  ASSERT_TRUE(begin_output(set, dir + "/rows.csv", error)) << error;
-  for (const char* piece : {"step,time\n", "1,0.1\n", "2,0.2\n"}) ASSERT_TRUE(append_output(set, piece, error));
-  ASSERT_TRUE(end_output(set, error)) << error;
-  ASSERT_TRUE(begin_output(set, dir + "/open.csv", error)) << error;  // begun, never ended: neither goes
-  EXPECT_FALSE(commit_outputs(set, error));
-  EXPECT_EQ(error, dir + "/open.csv: cannot be written: Invalid argument");
+  ASSERT_EQ(format_diagnostic(begin_output(set, dir + "/rows.csv")), "");
+  for (const char* piece : {"step,time\n", "1,0.1\n", "2,0.2\n"}) ASSERT_FALSE(failed(append_output(set, piece)));
+  ASSERT_EQ(format_diagnostic(end_output(set)), "");
+  // An output ended takes nothing more, and the set stays as it was.
+  EXPECT_EQ(format_diagnostic(append_output(set, "3,0.3\n")),
+            dir + "/rows.csv: cannot be written: Bad file descriptor");
+  EXPECT_EQ(format_diagnostic(end_output(set)), dir + "/rows.csv: cannot be written: Bad file descriptor");
+  ASSERT_EQ(set.files.size(), 1u);
+  ASSERT_EQ(format_diagnostic(begin_output(set, dir + "/open.csv")), "");  // begun, never ended: neither goes
+  EXPECT_EQ(format_diagnostic(commit_outputs(set)), dir + "/open.csv: cannot be written: Invalid argument");
   EXPECT_TRUE(files_in(dir).empty());
 
-  ASSERT_TRUE(begin_output(set, dir + "/rows.csv", error)) << error;
-  for (const char* piece : {"step,time\n", "1,0.1\n", "2,0.2\n"}) ASSERT_TRUE(append_output(set, piece, error));
-  ASSERT_TRUE(end_output(set, error)) << error;
-  ASSERT_TRUE(commit_outputs(set, error)) << error;
+  ASSERT_EQ(format_diagnostic(begin_output(set, dir + "/rows.csv")), "");
+  for (const char* piece : {"step,time\n", "1,0.1\n", "2,0.2\n"}) ASSERT_FALSE(failed(append_output(set, piece)));
+  ASSERT_EQ(format_diagnostic(end_output(set)), "");
+  ASSERT_EQ(format_diagnostic(commit_outputs(set)), "");
   EXPECT_EQ(read_file(dir + "/rows.csv"), "step,time\n1,0.1\n2,0.2\n");
 
   // A write that fails, here at a file-size limit, takes its temporary file with it.
-  ASSERT_TRUE(begin_output(set, dir + "/big.csv", error));
+  ASSERT_EQ(format_diagnostic(begin_output(set, dir + "/big.csv")), "");
   ignore_write_signals();
   rlimit saved {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limited = saved;
   limited.rlim_cur = 4;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool appended = append_output(set, "0123456789", error);
+  const Diagnostic appended = append_output(set, "0123456789");
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-  EXPECT_FALSE(appended);
-  EXPECT_EQ(error, dir + "/big.csv: cannot be written: File too large");
+  EXPECT_EQ(format_diagnostic(appended), dir + "/big.csv: cannot be written: File too large");
   EXPECT_TRUE(set.files.empty());
   EXPECT_EQ(files_in(dir), std::vector<std::string>{"rows.csv"});
 }
@@ -147,14 +148,11 @@ TEST(ProgramFiles, TargetsThatCannotTakeAnOutputAreKnownBeforehand) {
       {dir + "/" + std::string(256, 'n'), dir + "/" + std::string(256, 'n') + ": cannot be written: File name too long"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(refused_output({"", c.target}), c.refusal);
+    EXPECT_EQ(format_diagnostic(refused_output({"", c.target})), c.refusal);
     OutputSet set;
-    std::string error;
-    const bool begun = begin_output(set, c.target, error);
-    EXPECT_EQ(begun, c.refusal.empty()) << c.target;
-    if (!begun) {
-      EXPECT_EQ(error, c.refusal);
-    }
+    const Diagnostic begun = begin_output(set, c.target);
+    EXPECT_EQ(format_diagnostic(begun), c.refusal);
+    EXPECT_EQ(set.files.size(), c.refusal.empty() ? 1u : 0u) << c.target;
     discard_outputs(set);
   }
   EXPECT_EQ(files_in(dir), (std::vector<std::string>{"figs", "file", "to_figs"}));
@@ -166,9 +164,8 @@ TEST(ProgramFiles, ANameAsLongAsANameMayBeIsStagedToo) {
   for (const std::size_t length : {240u, 249u, 255u}) {
     const std::string name(length, 'o');
     OutputSet set;
-    std::string error;
-    ASSERT_TRUE(stage_output(set, dir + "/" + name, "figure", error)) << length << ": " << error;
-    ASSERT_TRUE(commit_outputs(set, error)) << error;
+    ASSERT_EQ(format_diagnostic(stage_output(set, dir + "/" + name, "figure")), "") << length;
+    ASSERT_EQ(format_diagnostic(commit_outputs(set)), "");
     EXPECT_EQ(read_file(dir + "/" + name), "figure");
     std::filesystem::remove(dir + "/" + name);
   }
@@ -178,17 +175,19 @@ TEST(ProgramFiles, ANameAsLongAsANameMayBeIsStagedToo) {
 TEST(ProgramFiles, InputsAreReadWholeWithinTheirCap) {
   const std::string dir = make_temp_dir();
   write_file(dir + "/small", "0123456789");
-  std::string text, error;
-  EXPECT_TRUE(read_input_file(dir + "/small", text, error, 10));
+  std::string text;
+  EXPECT_EQ(format_diagnostic(read_input_file(dir + "/small", text, 10)), "");
   EXPECT_EQ(text, "0123456789");
-  EXPECT_FALSE(read_input_file(dir + "/small", text, error, 9));
-  EXPECT_EQ(error, dir + "/small: longer than 0 MiB, too large to read");
-  EXPECT_FALSE(read_input_file("/dev/zero", text, error));
-  EXPECT_EQ(error, "/dev/zero: longer than 64 MiB, too large to read");
-  EXPECT_FALSE(read_input_file(dir, text, error));
-  EXPECT_EQ(error, dir + ": is a folder, not a file");
-  EXPECT_FALSE(read_input_file(dir + "/none", text, error));
-  EXPECT_EQ(error, dir + "/none: cannot be read: No such file or directory");
+  EXPECT_EQ(format_diagnostic(read_input_file(dir + "/small", text, 9)),
+            dir + "/small: longer than 0 MiB, too large to read");
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(format_diagnostic(read_input_file("/dev/zero", text)), "/dev/zero: longer than 64 MiB, too large to read");
+  EXPECT_EQ(format_diagnostic(read_input_file(dir, text)), dir + ": is a folder, not a file");
+  // The file is the name as given, the message the reason, and no line.
+  const Diagnostic missing = read_input_file(dir + "/none", text);
+  EXPECT_EQ(missing.file, dir + "/none");
+  EXPECT_EQ(missing.line, 0);
+  EXPECT_EQ(missing.message, "cannot be read: No such file or directory");
 }
 
 }  // namespace

@@ -12,17 +12,17 @@ std::string version_line(std::string_view program) {
   return std::string(program) + " " + ADE1D_VERSION;
 }
 
-bool write_standard_output(std::string_view text, std::string& error) {
+Diagnostic write_standard_output(std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = write(1, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = n < 0 ? std::strerror(errno) : "nothing written";
-      return false;
+      const char* reason = n < 0 ? std::strerror(errno) : "nothing written";
+      return {"standard output", 0, std::string("cannot be written: ") + reason};
     }
     text.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return {};
 }
 
 void ignore_write_signals() {

@@ -15,9 +15,9 @@ int refuse_usage(const OptionTable& table, const Diagnostic& fault) {
 
 int answer_help_or_version(const OptionTable& table, bool help) {
   const std::string text = help ? usage_text(table) : version_line(table.program) + "\n";
-  std::string error;
-  if (write_standard_output(text, error)) return EXIT_DONE;
-  write_standard_error(std::string(table.program) + ": standard output: cannot be written: " + error + "\n");
+  const Diagnostic fault = write_standard_output(text);
+  if (!failed(fault)) return EXIT_DONE;
+  write_standard_error(std::string(table.program) + ": " + format_diagnostic(fault) + "\n");
   return EXIT_REFUSED;  // nothing was done
 }
 

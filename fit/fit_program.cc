@@ -26,15 +26,15 @@ namespace {
 constexpr int TROUBLE = 1;
 constexpr int REFUSED = 2;
 
+// One line, whatever a name or a value in the message holds (see escaped_text).
 int refuse(const std::string& message) {
-  std::fprintf(stderr, "ade1d-fit: %s\n", message.c_str());
+  std::fprintf(stderr, "ade1d-fit: %s\n", escaped_text(message).c_str());
   return REFUSED;
 }
 
 int write_out(const std::string& text) {
-  std::string error;
-  if (write_standard_output(text, error)) return 0;
-  return refuse("standard output: cannot be written: " + error);
+  const Diagnostic fault = write_standard_output(text);
+  return failed(fault) ? refuse(format_diagnostic(fault)) : 0;
 }
 
 // The data files as the report names them: "a.csv", "a.csv and b.csv", "a.csv, b.csv and c.csv".
@@ -78,8 +78,8 @@ std::string read_data(const FitOptions& o, Observations& observations) {
   const ColumnModel& m = o.setup.model;
   bool x_used = false;  // --x placed a file
   for (const DataFile& f : o.data) {
-    std::string text, error;
-    if (!read_input_file(f.name, text, error)) return error;
+    std::string text;
+    if (const Diagnostic fault = read_input_file(f.name, text); failed(fault)) return format_diagnostic(fault);
     const DataLayout layout{m.length, m.semi_infinite, two_column_position(o, f)};
     Observations one;
     if (const Diagnostic e = read_observations(text, layout, one); failed(e)) return where(f.name, e);
@@ -104,19 +104,22 @@ std::string read_data(const FitOptions& o, Observations& observations) {
   return "";
 }
 
-// Every output asked for, staged; false with the message when one cannot be made.
-bool stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, std::string& error) {
+// Every output asked for, staged; the fault of the first that cannot be made.
+Diagnostic stage_all(const FitOptions& o, const FitReport& r, OutputSet& set) {
   if (!o.params_file.empty()) {
     const double finish = *std::max_element(r.observations->t.begin(), r.observations->t.end());
     std::string text;
-    if (!run_parameter_file({o.setup.model, r.outcome->values, finish, o.points}, text, error)) {
-      error = o.params_file + ": " + error;
-      return false;
+    if (Diagnostic fault = run_parameter_file({o.setup.model, r.outcome->values, finish, o.points}, text);
+        failed(fault)) {
+      fault.file = o.params_file;
+      return fault;
     }
-    if (!stage_output(set, o.params_file, text, error)) return false;
+    if (Diagnostic fault = stage_output(set, o.params_file, text); failed(fault)) return fault;
   }
-  if (!o.json_file.empty() && !stage_output(set, o.json_file, fit_json_text(r), error)) return false;
-  return o.figure_file.empty() || stage_output(set, o.figure_file, render_svg(fit_figure(r)), error);
+  if (!o.json_file.empty()) {
+    if (Diagnostic fault = stage_output(set, o.json_file, fit_json_text(r)); failed(fault)) return fault;
+  }
+  return o.figure_file.empty() ? Diagnostic{} : stage_output(set, o.figure_file, render_svg(fit_figure(r)));
 }
 
 int fit_and_write(const FitOptions& o, const Observations& observations) {
@@ -133,16 +136,15 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
     report += "note: " + o.params_file + " holds the inlet for the whole run; ade1d has no pulse\n";
   }
   OutputSet set;
-  std::string error;
-  if (!stage_all(o, r, set, error)) {
+  if (const Diagnostic fault = stage_all(o, r, set); failed(fault)) {
     discard_outputs(set);
-    return refuse(error);
+    return refuse(format_diagnostic(fault));
   }
   if (const int status = write_out(report); status != 0) {
     discard_outputs(set);
     return status;
   }
-  if (!commit_outputs(set, error)) return refuse(error);
+  if (const Diagnostic fault = commit_outputs(set); failed(fault)) return refuse(format_diagnostic(fault));
   const std::string trouble = fit_trouble(outcome, statistics);
   if (trouble.empty()) return 0;
   std::fprintf(stderr, "ade1d-fit: %s\n", trouble.c_str());
@@ -160,10 +162,10 @@ int run_fit_program(int argc, char** argv) {
   if (o.help || o.version) return answer_help_or_version(FIT_OPTION_TABLE, o.help);
   std::vector<std::string> inputs;
   for (const DataFile& f : o.data) inputs.push_back(f.name);
-  const std::string overlap = overlapping_output(inputs, {o.params_file, o.json_file, o.figure_file});
-  if (!overlap.empty()) return refuse(overlap);
-  const std::string unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
-  if (!unwritable.empty()) return refuse(unwritable);
+  const Diagnostic overlap = overlapping_output(inputs, {o.params_file, o.json_file, o.figure_file});
+  if (failed(overlap)) return refuse(format_diagnostic(overlap));
+  const Diagnostic unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
+  if (failed(unwritable)) return refuse(format_diagnostic(unwritable));
   Observations observations;
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);

@@ -172,6 +172,7 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
       {"--x beside a column x", "1 0.5 0\n2 0.5 1\n3 1 1\n", {"obs.csv", "--x", "1"},
        "obs.csv: --x placed no data: each file has a column x or its own @X"},
       {"a missing file", good, {"missing.csv"}, "missing.csv: cannot be read"},
+      {"a name that holds control characters", good, {"mis\tsing\x1b[2J.csv"}, "mis\\x09sing\\x1b[2J.csv: cannot be read"},
       {"a folder", good, {"."}, ".: is a folder"},
       {"the figure over the data", good, {"obs.csv", "-o", "obs.csv"},
        "obs.csv: would overwrite the input file obs.csv"},

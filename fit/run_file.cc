@@ -18,13 +18,13 @@ constexpr double BLOCKS = 20.0;
 
 float stored(double v) { return static_cast<float>(v); }
 
-// A value as a normal 32-bit float, or false: ade1d computes with nothing else.
-bool as_float(double value, const char* what, float& out, std::string& error) {
+// A value as a normal 32-bit float, or false with the fault: ade1d computes with nothing else.
+bool as_float(double value, const char* what, float& out, Diagnostic& fault) {
   out = stored(value);
   if (std::isfinite(out) && (out == 0.0f) == (value == 0.0) && (value == 0.0 || std::fabs(out) >= FLT_MIN)) return true;
   char text[160];
   std::snprintf(text, sizeof text, "the %s %.6g is outside the range of ade1d's 32-bit values", what, value);
-  error = text;
+  fault = {"", 0, text};
   return false;
 }
 
@@ -68,22 +68,20 @@ std::string line(const std::string& value, const ParameterLine& row, float coura
 
 }  // namespace
 
-bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string& error) {
+Diagnostic run_parameter_file(const RunFileRequest& r, std::string& text) {
   // The unit column of ade1d: v / L and D / L^2; time, k and the concentrations as they are.
   const double length = r.model.length;
   float inlet = 0, initial = 0, rate = 0, dispersion = 0, velocity = 0, finish = 0;
-  if (!as_float(r.values.inlet, "inlet concentration", inlet, error) ||
-      !as_float(r.values.initial, "initial concentration", initial, error) ||
-      !as_float(r.values.k, "reaction rate", rate, error) ||
-      !as_float(r.values.D / (length * length), "dispersion coefficient D / L^2", dispersion, error) ||
-      !as_float(r.values.v / length, "velocity v / L", velocity, error) ||
-      !as_float(r.finish_time, "finish time", finish, error)) {
-    return false;
+  Diagnostic fault;
+  if (!as_float(r.values.inlet, "inlet concentration", inlet, fault) ||
+      !as_float(r.values.initial, "initial concentration", initial, fault) ||
+      !as_float(r.values.k, "reaction rate", rate, fault) ||
+      !as_float(r.values.D / (length * length), "dispersion coefficient D / L^2", dispersion, fault) ||
+      !as_float(r.values.v / length, "velocity v / L", velocity, fault) ||
+      !as_float(r.finish_time, "finish time", finish, fault)) {
+    return fault;
   }
-  if (!(finish > 0.0f)) {
-    error = "the observations end at t = 0: a run needs a finish time above 0";
-    return false;
-  }
+  if (!(finish > 0.0f)) return {"", 0, "the observations end at t = 0: a run needs a finish time above 0"};
   ProblemParameters grid;
   grid.ir = r.points;
   set_grid_quantities(grid);
@@ -91,8 +89,7 @@ bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string&
   const double decimal_dt = time_increment(std::min(courant_bound, double{finish} / LEAST_STEPS), velocity, grid.dx);
   const float dt = stored(decimal_dt);
   if (!time_increment_valid(dt) || run_exceeds_step_cap(dt, finish)) {
-    error = "a run to t = " + real_value_text(finish) + " would take more steps than ade1d counts";
-    return false;
+    return {"", 0, "a run to t = " + real_value_text(finish) + " would take more steps than ade1d counts"};
   }
   // A whole number of steps, as a decimal: 30 steps of 0.02 print every 0.6.
   const double steps = last_step_of_run(dt, finish);
@@ -107,7 +104,7 @@ bool run_parameter_file(const RunFileRequest& r, std::string& text, std::string&
     if (!line_present(row, p.method_code, false)) continue;
     text += line(parameter_value_text(row, p, false), row, courant);
   }
-  return true;
+  return {};
 }
 
 }  // namespace ade1d

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "cli/diagnostic.h"
 #include "fit/fit_setup.h"
 
 namespace ade1d {
@@ -23,8 +24,10 @@ struct RunFileRequest {
 // Each value has the fewest digits that ade1d reads back to the same 32-bit value. dt is
 // the largest 1, 2 or 5 times a power of ten that keeps the Courant number v dt / dx at or
 // below 1 and gives the run ten steps or more; a block is printed about every twentieth of the
-// run. False with error when a value is outside ade1d's 32-bit range or the run would take
-// more steps than ade1d counts.
-bool run_parameter_file(const RunFileRequest& request, std::string& text, std::string& error);
+// run. A fault when a value is outside ade1d's 32-bit range or the run would take more
+// steps than ade1d counts, of no file (the caller names the file it was for):
+// "the velocity v / L 1e+39 is outside the range of ade1d's 32-bit values"; text is left
+// as it was then.
+Diagnostic run_parameter_file(const RunFileRequest& request, std::string& text);
 
 }  // namespace ade1d

@@ -52,8 +52,8 @@ TEST(RunFile, HoldsTheFittedValuesOnTheUnitColumn) {
       {request(1.0, 0.0, 0.01, 0.0, 5.0), 0.5f},
   };
   for (const Case& c : cases) {
-    std::string text, error;
-    ASSERT_TRUE(run_parameter_file(c.request, text, error)) << error;
+    std::string text;
+    ASSERT_EQ(format_diagnostic(run_parameter_file(c.request, text)), "");
     const std::vector<float> v = values_read(text);
     ASSERT_EQ(v.size(), 13u) << text;
     const double length = c.request.model.length;
@@ -78,8 +78,8 @@ TEST(RunFile, HoldsTheFittedValuesOnTheUnitColumn) {
 }
 
 TEST(RunFile, WritesTheFewestDigitsThatReadBack) {
-  std::string text, error;
-  ASSERT_TRUE(run_parameter_file(request(30.0, 12.0, 3.6, 0.0, 6.0), text, error));
+  std::string text;
+  ASSERT_EQ(format_diagnostic(run_parameter_file(request(30.0, 12.0, 3.6, 0.0, 6.0), text)), "");
   EXPECT_EQ(text.substr(0, text.find('\n')), "0.7           inlet concentration");
   EXPECT_NE(text.find("\n0.4           velocity v / L\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n0.004         dispersion coefficient D / L^2\n"), std::string::npos) << text;
@@ -98,9 +98,11 @@ TEST(RunFile, RefusesWhatAde1dCannotRun) {
       {request(1.0, 1e9, 0.01, 0.0, 1e6), "a run to t = 1e+06 would take more steps than ade1d counts"},
   };
   for (const Case& c : cases) {
-    std::string text, error;
-    EXPECT_FALSE(run_parameter_file(c.request, text, error)) << c.message;
-    EXPECT_EQ(error.substr(0, c.message.size()), c.message);
+    std::string text;
+    const Diagnostic fault = run_parameter_file(c.request, text);
+    EXPECT_TRUE(failed(fault)) << c.message;
+    EXPECT_EQ(fault.file, "");  // the caller names the file
+    EXPECT_EQ(fault.message.substr(0, c.message.size()), c.message);
   }
 }
 

@@ -11,13 +11,14 @@ LineSource text_lines(std::string_view text) {
   return source;
 }
 
-bool open_file_lines(LineSource& source, const std::string& name, std::size_t max_size) {
+Diagnostic open_file_lines(LineSource& source, const std::string& name, std::size_t max_size) {
   source = LineSource{};
-  return open_input_pieces(source.file, name, source.error, max_size);
+  source.fault = open_input_pieces(source.file, name, max_size);
+  return source.fault;
 }
 
 bool take_line(LineSource& s, std::string_view& line) {
-  if (!s.error.empty()) return false;
+  if (failed(s.fault)) return false;
   for (;;) {
     if (next_line(s.buffer, s.pos, s.complete, line)) {
       if (line.size() > MAX_OUTPUT_LINE) break;
@@ -29,13 +30,13 @@ bool take_line(LineSource& s, std::string_view& line) {
     if (s.complete) return false;
     s.buffer.erase(0, s.pos);
     s.pos = 0;
-    if (!read_input_piece(s.file, s.buffer, s.error)) {
-      if (!s.error.empty()) return false;
+    if (!read_input_piece(s.file, s.buffer, s.fault)) {
+      if (failed(s.fault)) return false;
       s.complete = true;
     }
   }
   close_input_pieces(s.file);
-  s.error = "a line longer than any record of ade1d";
+  s.fault = {"", s.line_number + 1, "a line longer than any record of ade1d"};
   s.too_long = true;
   return false;
 }

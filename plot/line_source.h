@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/diagnostic.h"
 #include "cli/program_files.h"
 
 namespace ade1d {
@@ -20,17 +21,20 @@ struct LineSource {
   bool complete = false;     // no more data will come
   int line_number = 0;       // of the last line taken
   bool line_end = true;      // the last line taken ended with a line feed
-  std::string error;         // why taking lines stopped early, when it did
-  bool too_long = false;     // the error is a line longer than MAX_OUTPUT_LINE
+  Diagnostic fault;          // why taking lines stopped early, when it did
+  bool too_long = false;     // the fault is a line longer than MAX_OUTPUT_LINE
 };
 
 LineSource text_lines(std::string_view text);
 
-// Opens the file; false with error set when it cannot be opened.
-bool open_file_lines(LineSource& source, const std::string& name, std::size_t max_size);
+// Opens the file; the fault of open_input_pieces, also kept in source.fault, when it
+// cannot be opened.
+Diagnostic open_file_lines(LineSource& source, const std::string& name, std::size_t max_size);
 
 // The next line without its line end, valid until the next call. False at the end of the
-// data, or with error set when the file cannot be read or a line is too long.
+// data, or with fault set: the file's fault of read_input_piece when it cannot be read, or
+// for a line too long, a fault of no file on the line after the last taken, "a line longer
+// than any record of ade1d".
 bool take_line(LineSource& source, std::string_view& line);
 
 }  // namespace ade1d

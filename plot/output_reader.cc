@@ -172,11 +172,11 @@ std::size_t printed_count(const RunOutput& out) {
 // Whether the error only shows that the data ends within a block: the data has ended, or
 // the error lies on its last line and that line has no line end (a record cut short).
 bool cut_short(Cursor& c, const Diagnostic& e) {
-  if (!c.source.error.empty()) return false;
+  if (failed(c.source.fault)) return false;
   if (c.done()) return true;
   if (e.line != c.line_number() || c.line_end) return false;
   c.advance();
-  return c.done() && c.source.error.empty();
+  return c.done() && !failed(c.source.fault);
 }
 
 // A block after the first holds as many values, and a step count above the last printed.
@@ -265,7 +265,7 @@ Diagnostic parse_output(Cursor& c, RunOutput& out) {
 Diagnostic parse_source(LineSource& source, RunOutput& out) {
   Cursor c(source);
   Diagnostic e = parse_output(c, out);
-  if (source.too_long) e = {{}, source.line_number + 1, source.error};
+  if (source.too_long) e = source.fault;
   return e;
 }
 
@@ -283,23 +283,14 @@ Diagnostic read_run_output(std::string_view text, RunOutput& out) {
   return parse_source(source, out);
 }
 
-bool read_run_output_file(const std::string& name, RunOutput& out, std::string& message, std::size_t max_size) {
+Diagnostic read_run_output_file(const std::string& name, RunOutput& out, std::size_t max_size) {
   LineSource source;
-  if (!open_file_lines(source, name, max_size)) {
-    message = source.error;
-    return false;
-  }
+  if (const Diagnostic fault = open_file_lines(source, name, max_size); failed(fault)) return fault;
   const Diagnostic e = parse_source(source, out);
   close_input_pieces(source.file);
-  if (!source.too_long && !source.error.empty()) {
-    message = source.error;
-    return false;
-  }
-  if (failed(e)) {
-    message = format_diagnostic({name, e.line, "not an output file of ade1d: " + e.message});
-    return false;
-  }
-  return true;
+  if (!source.too_long && failed(source.fault)) return source.fault;
+  if (failed(e)) return {name, e.line, "not an output file of ade1d: " + e.message};
+  return {};
 }
 
 }  // namespace ade1d

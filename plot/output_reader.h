@@ -44,10 +44,10 @@ constexpr std::size_t MAX_RUN_OUTPUT_SIZE = std::size_t{1} << 28;
 // Parses a whole output held in text; on an error out is left partly filled and must not be used.
 Diagnostic read_run_output(std::string_view text, RunOutput& out);
 
-// The same for a file, read a piece at a time. False when it cannot be read or is not an
-// output of ade1d; message then says why: "run.out, line 7: not an output file of ade1d: ...".
-bool read_run_output_file(const std::string& name, RunOutput& out, std::string& message,
-                          std::size_t max_size = MAX_RUN_OUTPUT_SIZE);
+// The same for a file, read a piece at a time. A fault of the file when it cannot be read
+// (that of read_input_piece) or is not an output of ade1d, formatted
+// "run.out:7: not an output file of ade1d: ..."; out must not be used then.
+Diagnostic read_run_output_file(const std::string& name, RunOutput& out, std::size_t max_size = MAX_RUN_OUTPUT_SIZE);
 
 // The smallest stride s with (ir + s - 1) / s == count, or 0 when there is none.
 int32_t stride_for_count(int32_t ir, int32_t count);

@@ -30,8 +30,8 @@ constexpr const char* PROGRAM = "ade1d-plot";
 // The rows go to their file in pieces of about this size.
 constexpr std::size_t CSV_PIECE = std::size_t{1} << 20;
 
-int refuse(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", PROGRAM, message.c_str());
+int refuse(const Diagnostic& fault) {
+  std::fprintf(stderr, "%s: %s\n", PROGRAM, format_diagnostic(fault).c_str());
   return REFUSED;
 }
 
@@ -43,39 +43,37 @@ std::string default_figure(const std::string& output_file) {
 }
 
 int write_out(std::string_view text) {
-  std::string error;
-  if (write_standard_output(text, error)) return 0;
-  return refuse("standard output: cannot be written: " + error);
+  const Diagnostic fault = write_standard_output(text);
+  return failed(fault) ? refuse(fault) : 0;
 }
 
 // The run's parameters, read and checked against the output's report.
-bool read_parameters(const PlotOptions& o, const RunOutput& out, ProblemParameters& p, std::string& message) {
+Diagnostic read_parameters(const PlotOptions& o, const RunOutput& out, ProblemParameters& p) {
   std::string text;
-  if (!read_input_file(o.params_file, text, message)) return false;
+  if (Diagnostic fault = read_input_file(o.params_file, text); failed(fault)) return fault;
   bool restricted = false;
   Diagnostic e = read_run_parameters(text, p, restricted);
-  if (e.line) {
-    message = format_diagnostic({o.params_file, e.line, "not an input parameter file of ade1d: " + e.message});
-    return false;
-  }
+  if (e.line) return {o.params_file, e.line, "not an input parameter file of ade1d: " + e.message};
   if (e = check_params_match(p, restricted, out); e.line) {
-    message = format_diagnostic({o.output_file, e.line, "not the output of " + o.params_file + ": " + e.message});
-    return false;
+    return {o.output_file, e.line, "not the output of " + o.params_file + ": " + e.message};
   }
-  return true;
+  return {};
 }
 
 // The rows, a block at a time, into their staged file.
-bool stage_rows(OutputSet& set, const PlotOptions& o, const RunOutput& out, const Comparison& c, std::string& error) {
-  if (!begin_output(set, o.csv_file, error)) return false;
+Diagnostic stage_rows(OutputSet& set, const PlotOptions& o, const RunOutput& out, const Comparison& c) {
+  if (Diagnostic fault = begin_output(set, o.csv_file); failed(fault)) return fault;
   std::string piece = CSV_HEADER;
   for (std::size_t n = 0; n < out.blocks.size(); ++n) {
     piece += csv_rows(out, c, n);
     if (piece.size() < CSV_PIECE && n + 1 < out.blocks.size()) continue;
-    if (!append_output(set, piece, error)) return false;
+    if (Diagnostic fault = append_output(set, piece); failed(fault)) return fault;
     piece.clear();
   }
-  return (piece.empty() || append_output(set, piece, error)) && end_output(set, error);
+  if (!piece.empty()) {
+    if (Diagnostic fault = append_output(set, piece); failed(fault)) return fault;
+  }
+  return end_output(set);
 }
 
 }  // namespace
@@ -84,24 +82,23 @@ int run_plot_program(int argc, char** argv) {
   ignore_write_signals();
   remove_temporaries_on_signals();
   PlotOptions o;
-  const Diagnostic fault = parse_plot_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
+  Diagnostic fault = parse_plot_options(std::vector<std::string_view>(argv + 1, argv + argc), o);
   if (failed(fault)) return refuse_usage(PLOT_OPTION_TABLE, fault);
   if (o.help || o.version) return answer_help_or_version(PLOT_OPTION_TABLE, o.help);
   if (o.figure_file.empty()) o.figure_file = default_figure(o.output_file);
   const std::string breakthrough_file = o.at_given ? breakthrough_path(o.figure_file) : "";
-  const std::string overlap =
-      overlapping_output({o.output_file, o.params_file}, {o.figure_file, breakthrough_file, o.csv_file});
-  if (!overlap.empty()) return refuse(overlap);
-  const std::string unwritable = refused_output({o.figure_file, breakthrough_file, o.csv_file});
-  if (!unwritable.empty()) return refuse(unwritable);
+  fault = overlapping_output({o.output_file, o.params_file}, {o.figure_file, breakthrough_file, o.csv_file});
+  if (failed(fault)) return refuse(fault);
+  if (fault = refused_output({o.figure_file, breakthrough_file, o.csv_file}); failed(fault)) return refuse(fault);
 
   // Everything is read and checked before anything is written.
-  std::string message;
   RunOutput out;
-  if (!read_run_output_file(o.output_file, out, message)) return refuse(message);
+  if (fault = read_run_output_file(o.output_file, out); failed(fault)) return refuse(fault);
   ProblemParameters p;
   const bool with_parameters = !o.params_file.empty();
-  if (with_parameters && !read_parameters(o, out, p, message)) return refuse(message);
+  if (with_parameters) {
+    if (fault = read_parameters(o, out, p); failed(fault)) return refuse(fault);
+  }
   const Comparison c = with_parameters ? compare_with_exact(out, p) : compare_without_parameters(out);
   if (!out.complete) {
     const std::string warning = format_diagnostic({o.output_file, out.end_line, partial_output_warning(out, c)});
@@ -111,19 +108,16 @@ int run_plot_program(int argc, char** argv) {
   const RunCaption caption = run_caption(out, with_parameters ? &p : nullptr, c);
   const FigureRun run{out, c, caption, "ade1d: " + o.output_file.substr(o.output_file.find_last_of('/') + 1)};
   OutputSet files;
-  std::string error;
-  bool staged = stage_output(files, o.figure_file, render_svg(profile_figure(run, chosen_blocks(c.times, o.choice))),
-                             error);
-  if (staged && o.at_given) {
-    const std::string breakthrough = render_svg(breakthrough_figure(run, nearest_point(c, o.at)));
-    staged = stage_output(files, breakthrough_file, breakthrough, error);
+  fault = stage_output(files, o.figure_file, render_svg(profile_figure(run, chosen_blocks(c.times, o.choice))));
+  if (!failed(fault) && o.at_given) {
+    fault = stage_output(files, breakthrough_file, render_svg(breakthrough_figure(run, nearest_point(c, o.at))));
   }
-  if (staged && !o.csv_file.empty()) staged = stage_rows(files, o, out, c, error);
-  if (!staged) {
+  if (!failed(fault) && !o.csv_file.empty()) fault = stage_rows(files, o, out, c);
+  if (failed(fault)) {
     discard_outputs(files);
-    return refuse(error);
+    return refuse(fault);
   }
-  if (!commit_outputs(files, error)) return refuse(error);
+  if (fault = commit_outputs(files); failed(fault)) return refuse(fault);
   // The files are whole before the table goes out: a reader of the table that stops early
   // (a pipe into head) costs the table, not the figures.
   return with_parameters ? write_out(comparison_table(out, p, c)) : 0;

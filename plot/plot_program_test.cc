@@ -90,6 +90,7 @@ TEST(PlotProgram, RefusesInputWithStatusTwoAndWritesNothing) {
   };
   const std::vector<Case> cases = {
       {"a missing file", {"missing.out", "-o", "fig.svg"}, "missing.out: cannot be read"},
+      {"a name with a control character", {"mis\tsing.out", "-o", "fig.svg"}, "mis\\x09sing.out: cannot be read"},
       {"a damaged file", {"damaged.out", "-o", "fig.svg"}, "damaged.out:32: not an output file of ade1d"},
       {"a parameter file instead", {"run.in", "-o", "fig.svg"}, "run.in:1: not an output file of ade1d"},
       {"another run's parameters", {"run.out", "-o", "fig.svg", "--params", "other.in"},
