@@ -74,7 +74,7 @@ TEST(BatchFiles, ARunThatDoesNotEndNormallyLeavesNoFileAndAnOldOneAsItWas) {
     long file_size_limit;
     const char* error_begins;
   } cases[] = {
-      {"a refused grid size", REFUSED, 0, "params.in, line 3: The number of grid points exceeds 100\n"},
+      {"a refused grid size", REFUSED, 0, "params.in:3: The number of grid points exceeds 100\n"},
       {"a read error after the weight's message went to the file",
        "1\n0\n11\n0.01\n0.05\n0\n0.05\n1\n1\n1.5\nx\n", 0, "\r\nREAD (params.in)\r\n- line 11 (printing increment)"},
       {"a file-size limit", GOOD, 1024, "\r\nWRITE (out.txt)\r\n- File too large"},

@@ -28,19 +28,19 @@ TEST(BatchMessages, GoToStandardErrorNamingTheParameterFileAndLine) {
     int status;
   } cases[] = {
       {"retried method codes: the line of each, and no menu", with_line(FOR_FILE, 8, "0\n3\n1"), {},
-       "params.in, line 8: Method code out of range\nparams.in, line 9: Method code out of range\n", 0},
+       "params.in:8: Method code out of range\nparams.in:9: Method code out of range\n", 0},
       {"the stability warning", with_line(with_line(FOR_FILE, 7, "1"), 10, "0"), {},
-       "params.in, line 10: Warning the problem is unstable\n", 0},
-      {"a refused grid size", "1\n0\n\n101\n", {}, "params.in, line 4: The number of grid points exceeds 100\n", 1},
+       "params.in:10: Warning the problem is unstable\n", 0},
+      {"a refused grid size", "1\n0\n\n101\n", {}, "params.in:4: The number of grid points exceeds 100\n", 1},
       {"a refused time increment", with_line(FOR_FILE, 4, "-0.5"), {},
-       "params.in, line 4: The time increment must be greater than 0\n", 1},
+       "params.in:4: The time increment must be greater than 0\n", 1},
       {"a run too long to count", with_line(with_line(FOR_FILE, 4, "1e-30"), 5, "1"), {},
-       "params.in, line 5: The run needs more than 2147483647 time steps\n", 1},
+       "params.in:5: The run needs more than 2147483647 time steps\n", 1},
       {"a decimal comma", with_line(FOR_FILE, 7, "0,05 dispersion"), {},
-       "params.in, line 7 (dispersion coefficient): \"0,05\" is read as 0, the comma ending the value\n", 0},
+       "params.in:7: the dispersion coefficient \"0,05\" is read as 0, the comma ending the value\n", 0},
       {"a comma before a word is a separator", with_line(FOR_FILE, 7, "0.05,dispersion"), {}, "", 0},
       {"a file for results in a file sent to the console", FOR_FILE, {"--console"},
-       "params.in, line 13: not read, nor any line after it; likely cause: a parameter file written for results "
+       "params.in:13: not read, nor any line after it; likely cause: a parameter file written for results "
        "in a file or on the printer, its plotting increment read as the restricted-printing answer\n",
        0},
   };

@@ -101,12 +101,12 @@ Channel& channel_at(int channel) {
 }
 
 // The input file's name as a message shows it, and the line read from it last:
-// "run.in, line 8: "; "run.in: " before its first line.
+// "run.in:8: "; "run.in: " before its first line.
 std::string input_file_place() {
   const Channel& in = layer.channels[INPUT_FILE];
   if (in.target != Target::file) return {};
   std::string place = escaped_text(in.name);
-  if (in.in.lines_read > 0) place += ", line " + std::to_string(in.in.lines_read);
+  if (in.in.lines_read > 0) place += ":" + std::to_string(in.in.lines_read);
   return place + ": ";
 }
 
@@ -409,11 +409,11 @@ void start_run_without_dialog() {
 
 bool run_has_dialog() { return !layer.without_dialog; }
 
-void write_warning(std::string_view text) {
+void write_warning(int64_t line, std::string_view text) {
   if (!layer.without_dialog) return;
   const Channel& in = layer.channels[INPUT_FILE];
-  const std::string file = in.target == Target::file ? escaped_text(in.name) + ", " : "";
-  write_standard_error(file + std::string(text) + "\n");
+  const std::string file = in.target == Target::file ? escaped_text(in.name) + ":" : "line ";
+  write_standard_error(file + std::to_string(line) + ": " + std::string(text) + "\n");
 }
 
 bool read_next_line(int channel, std::string_view& line) {

@@ -57,9 +57,10 @@ int64_t next_filled_line(int channel);
 void start_run_without_dialog();
 // False in a run without the dialog: no one reads a menu offered for the next answer.
 bool run_has_dialog();
-// A remark on the input file that only a run without the dialog makes, as a line on
-// standard error after the file's name: "run.in, " + text. The dialog's console shows none.
-void write_warning(std::string_view text);
+// A remark on line of the input file that only a run without the dialog makes, as a line
+// on standard error after the file's name and the line: "run.in:13: " + text. The
+// dialog's console shows none.
+void write_warning(int64_t line, std::string_view text);
 
 // A standard descriptor the program was started without keeps its number taken, by
 // /dev/null opened the wrong way round: reads and writes on it still fail, and no file or

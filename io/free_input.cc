@@ -200,8 +200,9 @@ void warn_of_decimal_comma(int channel, const ValueLabel& label, std::string_vie
   std::size_t end = start + value.size();
   if (end + 1 >= line.size() || line[end] != ',' || !is_digit(line[end + 1])) return;
   for (++end; end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '/';) ++end;
-  write_warning(place_of(label, lines_read(channel)) + ": " + quoted_text(line.substr(start, end - start)) +
-                " is read as " + escaped_text(value) + ", the comma ending the value");
+  const std::string name = label.name.empty() ? "" : "the " + std::string(label.name) + " ";
+  write_warning(lines_read(channel), name + quoted_text(line.substr(start, end - start)) + " is read as " +
+                                         escaped_text(value) + ", the comma ending the value");
 }
 
 // The next line of the channel; the end of the input file ends the run.

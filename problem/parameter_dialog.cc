@@ -152,12 +152,12 @@ void warn_of_unread_lines(const RunChannels& channels) {
   if (channels.in_unit != INPUT_FILE) return;
   const int64_t unread = next_filled_line(INPUT_FILE);
   if (unread == 0) return;
-  std::string warning = "line " + std::to_string(unread) + ": not read, nor any line after it";
+  std::string warning = "not read, nor any line after it";
   if (channels.out_unit == CONSOLE_OUT) {
     warning += "; likely cause: a parameter file written for results in a file or on the printer, "
                "its plotting increment read as the restricted-printing answer";
   }
-  write_warning(warning);
+  write_warning(unread, warning);
 }
 
 void read_restriction_and_report(ProblemParameters& p, const RunChannels& channels) {
