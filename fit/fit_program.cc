@@ -57,11 +57,13 @@ std::string read_data(const FitOptions& o, Observations& observations) {
 }
 
 // Every output asked for, staged; false with the message when one cannot be made.
-bool stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, std::string& error) {
+// The parameter file's grid goes to grid.
+bool stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, std::string& error, RunGrid& grid) {
   if (!o.params_file.empty()) {
     const double finish = *std::max_element(r.observations->t.begin(), r.observations->t.end());
+    const double deepest = *std::max_element(r.observations->x.begin(), r.observations->x.end());
     std::string text;
-    if (!run_parameter_file({o.setup.model, r.outcome->values, finish, o.points}, text, error)) {
+    if (!run_parameter_file({o.setup.model, r.outcome->values, finish, o.points, deepest}, text, error, &grid)) {
       error = o.params_file + ": " + error;
       return false;
     }
@@ -81,15 +83,14 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
   const FitStatistics statistics = fit_statistics(observations, outcome);
   const FitReport r{o.data_file, &observations, &o.setup, &outcome, &statistics, &start};
   std::string report = fit_report_text(r, o.table);
-  if (!o.params_file.empty() && o.setup.model.pulse) {
-    report += "note: " + o.params_file + " holds the inlet for the whole run; ade1d has no pulse\n";
-  }
   OutputSet set;
   std::string error;
-  if (!stage_all(o, r, set, error)) {
+  RunGrid grid;
+  if (!stage_all(o, r, set, error, grid)) {
     discard_outputs(set);
     return refuse(error);
   }
+  if (!o.params_file.empty()) report += "run: " + o.params_file + " has " + grid.summary + "\n";
   if (const int status = write_out(report); status != 0) {
     discard_outputs(set);
     return status;
@@ -114,6 +115,9 @@ int run_fit_program(int argc, char** argv) {
   if (!overlap.empty()) return refuse(overlap);
   const std::string unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
   if (!unwritable.empty()) return refuse(unwritable);
+  if (const std::string no_run = o.params_file.empty() ? "" : run_file_refusal(o.setup); !no_run.empty()) {
+    return refuse("--params-out: " + no_run);
+  }
   Observations observations;
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);
