@@ -53,7 +53,7 @@ constexpr OptionSpec OPTIONS[] = {
     {.id = PARAMS_OUT, .name = "params-out", .value = OptionValue::output_file, .argument = "RUN.in",
      .help = "an input parameter file of ade1d for the fitted values"},
     {.id = POINTS, .name = "points", .value = OptionValue::whole, .argument = "N",
-     .help = "the grid points of RUN.in, 2 to 100 (default 100); more\nwhere the grid Peclet number would pass 2",
+     .help = "the grid points of RUN.in, 2 to 100 (default 100); more\nwhere the grid Peclet number needs them",
      .least = 2, .most = MAX_GRID_POINTS},
 };
 static_assert(MAX_GRID_POINTS == 100, "--points' help names the grid limit");
