@@ -199,6 +199,41 @@ TEST(FitProgram, TheParameterFileRunsCloseToTheExactSolutionAtTheDeepestObservat
   }
 }
 
+// A lag in the report and the JSON: fitted, with its error and intervals around the true
+// 0.25; given, "fixed" and the model shifted by it (v and D as the truth).
+TEST(FitProgram, ReportsAFittedOrGivenLagLikeTheOtherParameters) {
+  const std::string folder = make_temp_dir();
+  ModelParameters truth = model_values(12.0, 3.6);
+  truth.lag = 0.25;
+  const Observations o = model_observations({30.0, false, false}, truth, even_times(60, 6.0), {15.0, 30.0}, 0.01, 3);
+  std::string data = "t x c\n";
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    data += std::to_string(o.t[i]) + " " + std::to_string(o.x[i]) + " " + std::to_string(o.c[i]) + "\n";
+  }
+  write_file(folder + "/obs.csv", data);
+  const RunResult fitted = run_fit(folder, {"obs.csv", "--length", "30", "--fit", "v,D,lag", "--json", "r.json"});
+  ASSERT_EQ(fitted.status, 0) << fitted.err << fitted.out;
+  EXPECT_NE(fitted.out.find("; the data's t is the model's t + lag\n"), std::string::npos) << fitted.out;
+  EXPECT_NE(fitted.out.find(", lag = 0 (none assumed)\n"), std::string::npos) << fitted.out;
+  const json lag = json::parse(read_file(folder + "/r.json"))["parameters"]["lag"];
+  EXPECT_TRUE(lag["fitted"].get<bool>());
+  EXPECT_GT(lag["std_error"].get<double>(), 0.0);
+  for (const char* interval : {"ci95", "ci95_profile"}) {
+    EXPECT_LE(lag[interval][0].get<double>(), 0.25) << interval;
+    EXPECT_GE(lag[interval][1].get<double>(), 0.25) << interval;
+  }
+  const RunResult given = run_fit(folder, {"obs.csv", "--length", "30", "--lag", "0.25", "--json", "g.json"});
+  ASSERT_EQ(given.status, 0) << given.err << given.out;
+  EXPECT_NE(given.out.find("\nlag                0.25        fixed"), std::string::npos) << given.out;
+  const json g = json::parse(read_file(folder + "/g.json"))["parameters"];
+  EXPECT_FALSE(g["lag"]["fitted"].get<bool>());
+  EXPECT_NEAR(g["v"]["estimate"].get<double>(), 12.0, 0.1);
+  EXPECT_NEAR(g["D"]["estimate"].get<double>(), 3.6, 0.2);
+  // Without a lag the JSON has none.
+  const RunResult none = run_fit(folder, {"obs.csv", "--length", "30", "--json", "n.json"});
+  EXPECT_TRUE(json::parse(read_file(folder + "/n.json"))["parameters"]["lag"].is_null());
+}
+
 TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
   struct Case {
     std::string what;
