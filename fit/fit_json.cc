@@ -70,7 +70,7 @@ std::string fit_json_text(const FitReport& r) {
   const FitStatistics& st = *r.statistics;
   json parameters = json::object();
   for (const Parameter p : ALL_PARAMETERS) {
-    const bool absent = p == Parameter::pulse && !r.setup->model.pulse;
+    const bool absent = !in_model(*r.setup, p);
     parameters[std::string(parameter_name(p))] = absent ? json(nullptr) : parameter_entry(r, p);
   }
   const json model = {{"length", r.setup->model.length},

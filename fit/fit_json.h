@@ -3,7 +3,7 @@
 //                         "ci95": [2.434, 2.441], "ci95_profile": [2.434, 2.441],
 //                         "fitted": true, "at_bound": false},
 //                   "D": {...}, "k": {...}, "inlet": {...}, "initial": {...},
-//                   "pulse": null},
+//                   "pulse": null, "lag": null},
 //    "correlation": {"names": ["v", "D"], "matrix": [[1, -0.3], [-0.3, 1]]},
 //    "n": 35, "ssq": 0.0017, "rmse": 0.007, "r2": 0.9998, "iterations": 9,
 //    "converged": true, "stop_reason": "...", "identifiable": true, "weighted": false,
@@ -15,7 +15,7 @@
 //    "model": {"length": 1000, "semi_infinite": false, "depths": [11]}}
 // A fixed parameter has "fitted": false and null errors; so has every parameter of a fit
 // that is not identifiable, whose correlation matrix is null too. "pulse" is null for a
-// step; "r2" is null when the concentrations are all equal. A parameter held at its bound
+// step, "lag" when it is neither fitted nor given; "r2" is null when the concentrations are all equal. A parameter held at its bound
 // 0 has "at_bound": true and the one-sided interval [0, t(0.95) s.e.] as "ci95".
 // "ci95_profile" is the profile-likelihood interval (an end not found null), null for a
 // fit that failed. "weighted": the data had a column sd, and "ssq", "rmse" and "r2" are

@@ -29,7 +29,7 @@ constexpr int id_of(Parameter p) { return static_cast<int>(p); }
 
 constexpr OptionSpec OPTIONS[] = {
     {.id = FIT_LIST, .name = "fit", .value = OptionValue::text, .argument = "LIST",
-     .help = "the fitted parameters, any of v,D,k,inlet,initial,pulse\n(default v,D)"},
+     .help = "the fitted parameters, any of\nv,D,k,inlet,initial,pulse,lag (default v,D)"},
     {.id = id_of(Parameter::v), .name = "v", .value = OptionValue::number, .argument = "V",
      .help = "velocity (default 0)"},
     {.id = id_of(Parameter::D), .name = "D", .value = OptionValue::number, .argument = "D",
@@ -42,6 +42,8 @@ constexpr OptionSpec OPTIONS[] = {
      .help = "initial concentration in the column (default 0)"},
     {.id = id_of(Parameter::pulse), .name = "pulse", .value = OptionValue::number, .argument = "T",
      .help = "the inlet is held for the time T, then 0 (default: held\nfor ever)"},
+    {.id = id_of(Parameter::lag), .name = "lag", .value = OptionValue::number, .argument = "T",
+     .help = "the clock started T before the injection: the data at t\nare the model at t - T (default 0)"},
     {.id = LENGTH, .name = "length", .value = OptionValue::number, .argument = "L",
      .help = "the column's length in the unit of x; the outlet is at L\n(default 1)"},
     {.id = SEMI_INFINITE, .name = "semi-infinite", .help = "a column without an outlet"},
@@ -59,7 +61,7 @@ constexpr OptionSpec OPTIONS[] = {
     {.id = PARAMS_OUT, .name = "params-out", .value = OptionValue::output_file, .argument = "RUN.in",
      .help = "an input parameter file of ade1d for the fitted values"},
     {.id = POINTS, .name = "points", .value = OptionValue::whole, .argument = "N",
-     .help = "the grid points of RUN.in, 2 to 100 (default 51)",
+     .help = "the grid points of RUN.in, 2 to 100 (default 100); more\nwhere the grid Peclet number needs them",
      .least = 2, .most = MAX_GRID_POINTS},
 };
 static_assert(MAX_GRID_POINTS == 100, "--points' help names the grid limit");
@@ -85,6 +87,7 @@ bool within_bound(Parameter p, double value, std::string& bound) {
       return value >= 0.0;
     case Parameter::inlet:
     case Parameter::initial:
+    case Parameter::lag:
       break;
   }
   return true;
@@ -100,7 +103,7 @@ std::string parse_fit_list(std::string_view list, FitSetup& s) {
     const auto* p = std::find_if(ALL_PARAMETERS.begin(), ALL_PARAMETERS.end(),
                                  [&](Parameter q) { return name == parameter_name(q); });
     if (p == ALL_PARAMETERS.end()) {
-      return "--fit: no parameter " + quoted_text(name) + "; the parameters are v, D, k, inlet, initial, pulse";
+      return "--fit: no parameter " + quoted_text(name) + "; the parameters are v, D, k, inlet, initial, pulse, lag";
     }
     if (is_fitted(s, *p)) return "--fit names " + std::string(name) + " twice";
     s.fitted[static_cast<std::size_t>(*p)] = true;

@@ -15,8 +15,9 @@ namespace ade1d {
 // ade1d-fit's options, its usage made from them.
 extern const OptionTable FIT_OPTION_TABLE;
 
-// The number of grid points of the parameter file written for ade1d, unless --points.
-constexpr int DEFAULT_RUN_POINTS = 51;
+// The number of grid points of the parameter file written for ade1d, unless --points:
+// ade1d's most, for the finest grid.
+constexpr int DEFAULT_RUN_POINTS = 100;
 
 // One data file and, written FILE@X, the position of its rows when it has no column x.
 struct DataFile {

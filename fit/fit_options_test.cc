@@ -132,7 +132,7 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
       {{"a.csv", "--x", "-1"}, "--x must be 0 or above"},
       {{"a.csv", "--x", "2"}, "--x lies beyond the outlet at --length"},
       {{"a.csv", "--fit", ""}, "--fit needs a list of parameters"},
-      {{"a.csv", "--fit", "v,q"}, "--fit: no parameter \"q\"; the parameters are v, D, k, inlet, initial, pulse"},
+      {{"a.csv", "--fit", "v,q"}, "--fit: no parameter \"q\"; the parameters are v, D, k, inlet, initial, pulse, lag"},
       {{"a.csv", "--fit", "v,"}, "--fit: no parameter \"\""},
       {{"a.csv", "--fit", "D,D"}, "--fit names D twice"},
       {{"a.csv", "--v", "0"}, "--v 0 cannot start a fit of v, which stays above 0"},

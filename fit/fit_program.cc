@@ -104,12 +104,14 @@ std::string read_data(const FitOptions& o, Observations& observations) {
   return "";
 }
 
-// Every output asked for, staged; the fault of the first that cannot be made.
-Diagnostic stage_all(const FitOptions& o, const FitReport& r, OutputSet& set) {
+// Every output asked for, staged; the fault of the first that cannot be made. The
+// parameter file's grid goes to grid.
+Diagnostic stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, RunGrid& grid) {
   if (!o.params_file.empty()) {
     const double finish = *std::max_element(r.observations->t.begin(), r.observations->t.end());
+    const double deepest = *std::max_element(r.observations->x.begin(), r.observations->x.end());
     std::string text;
-    if (Diagnostic fault = run_parameter_file({o.setup.model, r.outcome->values, finish, o.points}, text);
+    if (Diagnostic fault = run_parameter_file({o.setup.model, r.outcome->values, finish, o.points, deepest}, text, &grid);
         failed(fault)) {
       fault.file = o.params_file;
       return fault;
@@ -132,14 +134,13 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
   const FitStatistics statistics = fit_statistics(observations, outcome);
   const FitReport r{data_name(o), &observations, &o.setup, &outcome, &statistics, &start};
   std::string report = fit_report_text(r, o.table);
-  if (!o.params_file.empty() && o.setup.model.pulse) {
-    report += "note: " + o.params_file + " holds the inlet for the whole run; ade1d has no pulse\n";
-  }
   OutputSet set;
-  if (const Diagnostic fault = stage_all(o, r, set); failed(fault)) {
+  RunGrid grid;
+  if (const Diagnostic fault = stage_all(o, r, set, grid); failed(fault)) {
     discard_outputs(set);
     return refuse(format_diagnostic(fault));
   }
+  if (!o.params_file.empty()) report += "run: " + o.params_file + " has " + grid.summary + "\n";
   if (const int status = write_out(report); status != 0) {
     discard_outputs(set);
     return status;
@@ -166,6 +167,9 @@ int run_fit_program(int argc, char** argv) {
   if (failed(overlap)) return refuse(format_diagnostic(overlap));
   const Diagnostic unwritable = refused_output({o.params_file, o.json_file, o.figure_file});
   if (failed(unwritable)) return refuse(format_diagnostic(unwritable));
+  if (const std::string no_run = o.params_file.empty() ? "" : run_file_refusal(o.setup); !no_run.empty()) {
+    return refuse("--params-out: " + no_run);
+  }
   Observations observations;
   if (const std::string refusal = read_data(o, observations); !refusal.empty()) return refuse(refusal);
   return fit_and_write(o, observations);

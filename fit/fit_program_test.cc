@@ -64,7 +64,7 @@ TEST(FitProgram, FitsTheBundledExampleAndWritesEveryOutput) {
   EXPECT_EQ(run.out.substr(start + start_line.size() + 1, 17), "\nconverged after ") << run.out;
   // The table: a header and a row per observation, after an empty line.
   const std::string rows = run.out.substr(run.out.find("\n\n           t"));
-  EXPECT_EQ(count(rows, "\n"), 3 + 60) << rows;
+  EXPECT_EQ(count(rows, "\n"), 3 + 60 + 1) << rows;  // and the line on the run's grid
   EXPECT_NE(rows.find("\n         0.1           30       0.0148"), std::string::npos) << rows;
 
   const json r = json::parse(read_file(folder + "/r.json"));
@@ -107,42 +107,132 @@ TEST(FitProgram, FitsTheBundledExampleAndWritesEveryOutput) {
   EXPECT_EQ(values[8], static_cast<float>(r["parameters"]["v"]["estimate"].get<double>() / 30.0));
 }
 
-// The parameter file of a fit, run by ade1d with the results to a file, to the end.
-TEST(FitProgram, TheParameterFileIsACompleteRunOfAde1d) {
+// Each printed block of an output file of ade1d: its time and the value at grid point
+// `point` (from 1), the values read as ade1d writes them (".55940E-01").
+std::vector<std::pair<double, double>> printed_at(const std::string& out, int point) {
+  std::vector<std::pair<double, double>> blocks;
+  for (std::size_t at = out.find(" Time="); at != std::string::npos; at = out.find(" Time=", at + 1)) {
+    const double t = std::strtod(out.c_str() + at + 6, nullptr);
+    std::size_t pos = out.find("\r\n\r\n", at) + 4;
+    char* end = nullptr;
+    double value = NAN;
+    for (int i = 0; i < point; ++i) {
+      value = std::strtod(out.c_str() + pos, &end);
+      pos = static_cast<std::size_t>(end - out.c_str());
+    }
+    blocks.emplace_back(t, value);
+  }
+  return blocks;
+}
+
+// The round trip: noise-free breakthrough curves at xd / 2 and xd, fitted (v, D from the
+// automatic start), written with --params-out and run by the built ade1d-run; at xd the
+// run follows the exact solution in every printed block. The table is of the grid each
+// case gets (xd on a grid point in each): the column given where 100 points bring the
+// grid Peclet number v dx / D to 1, else the column cut to 99 cells of D / v, else kept or
+// cut at 2, else the characteristic method. Tolerances: Crank-Nicolson at a grid Peclet
+// number of 2 or less and a Courant number of 0.25 or less keeps the front within about
+// 0.01 of the inlet (0.0097 the worst here; the grid Peclet number 9.6 the file used to
+// have missed by 0.12), so 0.015; the characteristic method at grid Peclet 3, read at the
+// outlet, within 0.043, so 0.05.
+TEST(FitProgram, TheParameterFileRunsCloseToTheExactSolutionAtTheDeepestObservation) {
+  struct Case {
+    double v, D, length, xd;
+    bool semi_infinite;
+    int point;          // the grid point of xd, of 100
+    double grid_peclet;  // the most it may be
+    int method;
+    double tolerance;
+  };
+  const std::vector<Case> cases = {
+      // The column kept, at grid Peclet 1 or below.
+      {12.0, 3.6, 30.0, 30.0, false, 100, 2.0, 1, 0.015},  // 1.01: 99 cells of D / v are 29.7
+      {1.0, 0.5, 30.0, 20.0, false, 67, 1.0, 1, 0.015},
+      // Cut past xd: 99 cells of D / v.
+      {1.0, 0.1, 30.0, 5.0, false, 51, 1.0, 1, 0.015},
+      {1.0, 0.1, 10.0, 5.0, true, 51, 1.0, 1, 0.015},
+      // Cut at 99 cells of 2 D / v.
+      {1.0, 0.1, 30.0, 15.0, false, 76, 2.0, 1, 0.015},
+      // Beyond 99 cells of 2 D / v: the characteristic method.
+      {1.0, 0.1, 30.0, 30.0, false, 100, INFINITY, 2, 0.05},
+  };
+  for (const Case& c : cases) {
+    const std::string what = "v " + std::to_string(c.v) + ", D " + std::to_string(c.D) + ", xd " + std::to_string(c.xd);
+    const std::string folder = make_temp_dir();
+    const ColumnModel model{c.length, c.semi_infinite, false};
+    const ModelParameters truth = model_values(c.v, c.D);
+    const double finish = 2.0 * c.xd / c.v;
+    const Observations o = model_observations(model, truth, even_times(40, finish), {c.xd / 2, c.xd});
+    std::string data = "t x c\n";
+    for (std::size_t i = 0; i < o.t.size(); ++i) {
+      data += std::to_string(o.t[i]) + " " + std::to_string(o.x[i]) + " " + std::to_string(o.c[i]) + "\n";
+    }
+    write_file(folder + "/obs.csv", data);
+    std::vector<std::string> arguments = {"obs.csv", "--length", std::to_string(c.length), "--params-out", "run.in"};
+    if (c.semi_infinite) arguments.push_back("--semi-infinite");
+    const RunResult fit = run_fit(folder, arguments);
+    ASSERT_EQ(fit.status, 0) << what << fit.err << fit.out;
+    const std::vector<float> values = file_values(read_file(folder + "/run.in"));
+    ASSERT_GE(values.size(), 11u) << what;
+    EXPECT_EQ(values[2], 100.0f) << what;
+    EXPECT_EQ(values[7], static_cast<float>(c.method)) << what;
+    // The report's line on the grid: the run's column and the point of xd on it.
+    const std::size_t at = fit.out.find("run: run.in has 100 points over a column of ");
+    ASSERT_NE(at, std::string::npos) << fit.out;
+    const double column = std::strtod(fit.out.c_str() + at + 44, nullptr);
+    EXPECT_NE(fit.out.find("at point " + std::to_string(c.point) + ")", at), std::string::npos) << what << fit.out;
+    EXPECT_NEAR((c.point - 1) * column / 99, c.xd, 1e-5 * c.xd) << what << ": xd on a grid point";
+    EXPECT_NEAR(double{values[6]} * column * column, c.D, 1e-4 * c.D) << what << ": D / L^2 for that column";
+    if (c.method == 1) {
+      EXPECT_LE(double{values[8]} / 99 / double{values[6]}, c.grid_peclet + 1e-6) << what;
+    }
+
+    const RunResult run = run_ade1d_run({.args = {"run.in"}, .cwd = folder});
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    const std::string out = read_file(folder + "/run.out");
+    const std::string last = "\r\n  Stopping for final time\r\n";
+    EXPECT_EQ(out.substr(out.size() - last.size()), last) << what;
+    const auto blocks = printed_at(out, c.point);
+    ASSERT_GE(blocks.size(), 10u) << what;
+    double worst = 0.0;
+    for (const auto& [t, value] : blocks) worst = std::max(worst, std::fabs(value - model_concentration(model, truth, c.xd, t)));
+    EXPECT_LE(worst, c.tolerance) << what;
+  }
+}
+
+// A lag in the report and the JSON: fitted, with its error and intervals around the true
+// 0.25; given, "fixed" and the model shifted by it (v and D as the truth).
+TEST(FitProgram, ReportsAFittedOrGivenLagLikeTheOtherParameters) {
   const std::string folder = make_temp_dir();
-  FitSetup s;
-  s.model = {20.0, true, true};
-  s.values.v = 4.0;
-  s.values.D = 0.8;
-  s.values.k = 0.05;
-  s.values.pulse = 2.0;
-  const Observations o = model_observations(s.model, s.values, even_times(40, 8.0), {10.0, 20.0}, 0.005, 9);
+  ModelParameters truth = model_values(12.0, 3.6);
+  truth.lag = 0.25;
+  const Observations o = model_observations({30.0, false, false}, truth, even_times(60, 6.0), {15.0, 30.0}, 0.01, 3);
   std::string data = "t x c\n";
   for (std::size_t i = 0; i < o.t.size(); ++i) {
     data += std::to_string(o.t[i]) + " " + std::to_string(o.x[i]) + " " + std::to_string(o.c[i]) + "\n";
   }
   write_file(folder + "/obs.csv", data);
-  const RunResult fit = run_fit(folder, {"obs.csv", "--semi-infinite", "--length", "20", "--fit", "v,D,k,pulse",
-                                         "--params-out", "run.in", "--points", "21"});
-  ASSERT_EQ(fit.status, 0) << fit.err << fit.out;
-  EXPECT_NE(fit.out.find("note: run.in holds the inlet for the whole run; ade1d has no pulse\n"), std::string::npos);
-  const std::vector<float> values = file_values(read_file(folder + "/run.in"));
-  ASSERT_EQ(values.size(), 13u);
-  EXPECT_EQ(values[2], 21.0f);
-  EXPECT_EQ(values[4], 8.0f);
-
-  const RunResult run = run_ade1d({.input = "n\nrun.in\nn\nn\nrun.out\n", .cwd = folder});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("Stop - Program terminated."), std::string::npos) << run.out;
-  const std::string out = read_file(folder + "/run.out");
-  const int steps = static_cast<int>(std::ceil(double{values[4]} / double{values[3]}));
-  EXPECT_NE(out.find("Number of time steps=" + std::string(6 - std::to_string(steps).size(), ' ') +
-                     std::to_string(steps) + "\r\n"),
-            std::string::npos)
-      << out;
-  const std::string last = "\r\n  Stopping for final time\r\n";
-  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+  const RunResult fitted = run_fit(folder, {"obs.csv", "--length", "30", "--fit", "v,D,lag", "--json", "r.json"});
+  ASSERT_EQ(fitted.status, 0) << fitted.err << fitted.out;
+  EXPECT_NE(fitted.out.find("; the data's t is the model's t + lag\n"), std::string::npos) << fitted.out;
+  EXPECT_NE(fitted.out.find(", lag = 0 (none assumed)\n"), std::string::npos) << fitted.out;
+  const json lag = json::parse(read_file(folder + "/r.json"))["parameters"]["lag"];
+  EXPECT_TRUE(lag["fitted"].get<bool>());
+  EXPECT_GT(lag["std_error"].get<double>(), 0.0);
+  for (const char* interval : {"ci95", "ci95_profile"}) {
+    EXPECT_LE(lag[interval][0].get<double>(), 0.25) << interval;
+    EXPECT_GE(lag[interval][1].get<double>(), 0.25) << interval;
+  }
+  const RunResult given = run_fit(folder, {"obs.csv", "--length", "30", "--lag", "0.25", "--json", "g.json"});
+  ASSERT_EQ(given.status, 0) << given.err << given.out;
+  EXPECT_NE(given.out.find("\nlag                0.25        fixed"), std::string::npos) << given.out;
+  const json g = json::parse(read_file(folder + "/g.json"))["parameters"];
+  EXPECT_FALSE(g["lag"]["fitted"].get<bool>());
+  EXPECT_NEAR(g["v"]["estimate"].get<double>(), 12.0, 0.1);
+  EXPECT_NEAR(g["D"]["estimate"].get<double>(), 3.6, 0.2);
+  // Without a lag the JSON has none.
+  const RunResult none = run_fit(folder, {"obs.csv", "--length", "30", "--json", "n.json"});
+  EXPECT_TRUE(json::parse(read_file(folder + "/n.json"))["parameters"]["lag"].is_null());
 }
 
 TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
@@ -182,6 +272,10 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
       {"JSON on standard output", good, {"obs.csv", "--json", "-"}, "ade1d-fit: --json -: standard output is not"},
       {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--x", "1", "--params-out", "r.in"},
        "r.in: the observations end at t = 0"},
+      {"a pulse for ade1d", good, {"obs.csv", "--pulse", "1", "--params-out", "r.in"},
+       "ade1d-fit: --params-out: ade1d holds the inlet for the whole run: a pulse cannot be run; leave out --params-out"},
+      {"a lag for ade1d", good, {"obs.csv", "--fit", "v,D,lag", "--params-out", "r.in"},
+       "ade1d-fit: --params-out: ade1d starts its clock at the injection: a lag cannot be run"},
   };
   for (const Case& c : cases) {
     const std::string folder = make_temp_dir();

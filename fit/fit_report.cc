@@ -33,6 +33,7 @@ std::string model_line(const FitSetup& s) {
                                            : "model: column of length " + number(s.model.length) +
                                                  " with a zero gradient at the outlet";
   line += s.model.pulse ? ", inlet held from t = 0 for the pulse, then 0" : ", inlet held from t = 0 on (a step)";
+  if (in_model(s, Parameter::lag)) line += "; the data's t is the model's t + lag";
   return line + "\n";
 }
 
@@ -62,7 +63,7 @@ std::string parameter_rows(const FitReport& r) {
   std::string s = printed("%-10s %12s %12s %10s   %-27s %s\n", "parameter", "estimate", "std. error", "t-value",
                           "95% confidence interval", "unit");
   for (const Parameter p : ALL_PARAMETERS) {
-    if (p == Parameter::pulse && !r.setup->model.pulse) continue;
+    if (!in_model(*r.setup, p)) continue;
     const std::string name(parameter_name(p));
     const std::string unit = in_data_units(parameter_unit(p), r.observations->units);
     const double estimate = value_of(f.values, p);
@@ -126,12 +127,14 @@ std::string correlation_rows(const FitOutcome& f, const FitStatistics& st) {
   return s;
 }
 
-// "start: v = 12.24 from the data, D = 3 given".
+// "start: v = 12.24 from the data, D = 3 given, lag = 0 (none assumed)"; a lag not given
+// starts at 0, spread by the global stage.
 std::string start_line(const FitReport& r) {
   std::string s = "start:";
   for (const Parameter p : r.outcome->fitted) {
+    const char* origin = is_given(*r.setup, p) ? " given" : p == Parameter::lag ? " (none assumed)" : " from the data";
     s += (p == r.outcome->fitted.front() ? " " : ", ") + std::string(parameter_name(p)) + " = " +
-         number(value_of(*r.start, p)) + (is_given(*r.setup, p) ? " given" : " from the data");
+         number(value_of(*r.start, p)) + origin;
   }
   return s + "\n";
 }

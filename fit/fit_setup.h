@@ -18,7 +18,15 @@ struct FitSetup {
 inline bool is_fitted(const FitSetup& s, Parameter p) { return s.fitted[static_cast<std::size_t>(p)]; }
 inline bool is_given(const FitSetup& s, Parameter p) { return s.given[static_cast<std::size_t>(p)]; }
 
-// The fitted parameters in the order v, D, k, inlet, initial, pulse.
+// Whether the model has the parameter at all: the pulse only for a pulse, the lag only
+// when fitted or given; the others always.
+inline bool in_model(const FitSetup& s, Parameter p) {
+  if (p == Parameter::pulse) return s.model.pulse;
+  if (p == Parameter::lag) return is_fitted(s, p) || is_given(s, p);
+  return true;
+}
+
+// The fitted parameters in the order v, D, k, inlet, initial, pulse, lag.
 inline std::vector<Parameter> fitted_parameters(const FitSetup& s) {
   std::vector<Parameter> list;
   for (const Parameter p : ALL_PARAMETERS) {

@@ -12,10 +12,15 @@ namespace {
 // Two short fits ended at the same values when each fitted parameter agrees to this part
 // of its scale.
 constexpr double SAME_VALUES = 1e-3;
+// The lag's spread, a part of the time at which the data rise.
+constexpr double LAG_SHIFT = 0.3;
 
-// The spread of the starts: the power of the factor for v, D, k and pulse.
-constexpr int SPREAD[][4] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},  {0, -1, 0, 0}, {1, 1, -1, 1},
-                             {-1, -1, 1, -1}, {1, -1, 1, -1}, {-1, 1, -1, 1}, {0, 0, 1, 1},  {0, 0, -1, -1}};
+// The spread of the starts: the power of the factor for v, D, k and pulse, and the
+// multiple of LAG_SHIFT of the lag bound (least_squares.h) added to the lag. A later
+// clock is a later arrival, which a lower v explains too: the lag moves with v.
+constexpr int SPREAD[][5] = {{1, 0, 0, 0, 1},   {-1, 0, 0, 0, -1}, {0, 1, 0, 0, 1},  {0, -1, 0, 0, -1},
+                             {1, 1, -1, 1, 0},  {-1, -1, 1, -1, 0}, {1, -1, 1, -1, 1}, {-1, 1, -1, 1, -1},
+                             {0, 0, 1, 1, 1},   {0, 0, -1, -1, 0}};
 
 double factor_for(Parameter p, const int* powers) {
   switch (p) {
@@ -24,7 +29,8 @@ double factor_for(Parameter p, const int* powers) {
     case Parameter::k: return std::pow(SPREAD_WIDE, powers[2]);
     case Parameter::pulse: return std::pow(SPREAD_NARROW, powers[3]);
     case Parameter::inlet:
-    case Parameter::initial: break;
+    case Parameter::initial:
+    case Parameter::lag: break;
   }
   return 1.0;
 }
@@ -32,9 +38,11 @@ double factor_for(Parameter p, const int* powers) {
 std::vector<ModelParameters> starts_for(const Observations& o, const FitSetup& s, const ModelParameters& start) {
   std::vector<ModelParameters> starts = {start, heuristic_start_values(o, s)};
   const std::vector<Parameter> fitted = fitted_parameters(s);
+  const double bound = is_fitted(s, Parameter::lag) ? lag_bound(o, s) : INFINITY;
   for (const auto& powers : SPREAD) {
     ModelParameters spread = start;
     for (const Parameter p : fitted) value_of(spread, p) *= factor_for(p, powers);
+    if (std::isfinite(bound)) spread.lag = std::min(start.lag + powers[4] * LAG_SHIFT * bound, 0.5 * (start.lag + bound));
     starts.push_back(spread);
   }
   // A parameter at 0 is not spread; a start met before is left out.

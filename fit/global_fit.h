@@ -6,8 +6,8 @@
 namespace ade1d {
 
 // The most iterations of each short fit, and the starts' spread: v and pulse are
-// multiplied by SPREAD_NARROW to the power -1, 0 or 1, D and k by SPREAD_WIDE, in the
-// fixed pattern of the source.
+// multiplied by SPREAD_NARROW to the power -1, 0 or 1, D and k by SPREAD_WIDE, a fitted
+// lag moved by 0.3 of its bound (lag_bound) either way, in the fixed pattern of the source.
 constexpr std::size_t SHORT_ITERATIONS = 6;
 constexpr double SPREAD_NARROW = 2.5;
 constexpr double SPREAD_WIDE = 5.0;

@@ -110,6 +110,39 @@ TEST(GlobalFit, FindsTheMinimumThatABruteForceGridFinds) {
   EXPECT_GE(f.global.reached, 2u);
 }
 
+// A clock started 0.25 before the injection: the breakthrough curves at 15 and at the
+// outlet of a column 30 long (v 12, D 3.6), every 0.1 to 6, noise 0.01 (two depths: at
+// one alone a later start and a faster, more dispersive flow are hard to tell apart). Fitted
+// without the lag, v and D come out low with the truth outside their intervals (the
+// fault the lag mends); with --fit v,D,lag from the automatic start each of the three is
+// inside its Wald and its profile interval, the fit a success.
+TEST(GlobalFit, ALaggedClockIsFittedByTheLag) {
+  const ColumnModel model{30.0, false, false};
+  ModelParameters truth = model_values(12.0, 3.6);
+  truth.lag = 0.25;
+  const Observations o = model_observations(model, truth, even_times(60, 6.0), {15.0, 30.0}, 0.01, 7);
+  const auto fit = [&](const std::vector<Parameter>& fitted) {
+    FitSetup s = setup_fitting(model, model_values(1.0, 1.0), fitted);
+    s.given = {};
+    const FitOutcome f = global_fit(o, s, starting_values(o, s));
+    return std::pair{f, fit_statistics(o, f)};
+  };
+  const auto inside = [&](const FitOutcome& f, const FitStatistics& st, std::size_t j) {
+    const double t = value_of(truth, f.fitted[j]);
+    return st.ci_low[j] <= t && t <= st.ci_high[j] && st.profile[j].low <= t && t <= st.profile[j].high;
+  };
+  const auto [without, without_st] = fit({P::v, P::D});
+  ASSERT_EQ(without_st.std_error.size(), 2u);
+  EXPECT_FALSE(inside(without, without_st, 0) || inside(without, without_st, 1));
+  const auto [with, st] = fit({P::v, P::D, P::lag});
+  ASSERT_TRUE(st.failure.empty()) << st.failure;
+  ASSERT_EQ(st.profile.size(), 3u);
+  for (std::size_t j = 0; j < 3; ++j) {
+    EXPECT_TRUE(inside(with, st, j)) << parameter_name(with.fitted[j]) << " " << value_of(with.values, with.fitted[j])
+                                     << " [" << st.ci_low[j] << ", " << st.ci_high[j] << "]";
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d

@@ -19,11 +19,13 @@ namespace {
 // they are kept in their own units over their scale, mirrored at 0 (the solver sees |u|)
 // so that every step evaluates a defined model, and a step that crosses 0 puts them on
 // their bound. The inlet and initial values, on which the model depends linearly, over
-// the concentration scale.
-enum class Coordinate { logarithm, bounded, linear };
+// the concentration scale. The lag, which must stay below the time at which the data rise
+// (lag_bound), as the logarithm of its distance from that bound.
+enum class Coordinate { logarithm, bounded, linear, below };
 
 Coordinate coordinate_of(Parameter p) {
   if (p == Parameter::D || p == Parameter::pulse) return Coordinate::logarithm;
+  if (p == Parameter::lag) return Coordinate::below;
   if (p == Parameter::v || p == Parameter::k) return Coordinate::bounded;
   return Coordinate::linear;
 }
@@ -52,28 +54,38 @@ struct Problem {
   // lifts a residual towards UNDEFINED_RESIDUAL; weight_scale is that largest.
   std::vector<double> weight;
   double weight_scale = 1.0;
+  double lag_bound = INFINITY;   // the lag stays below it
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
   // The last residuals computed, reused by the Jacobian at the same point.
   std::vector<double> last_point;
   std::vector<double> last_residuals;
 };
 
-double value_from(Parameter p, double u, double scale) {
+double value_from(const Problem& q, Parameter p, double u, double scale) {
   switch (coordinate_of(p)) {
     case Coordinate::logarithm: return std::exp(u);
     case Coordinate::bounded: return scale * std::fabs(u);
+    case Coordinate::below: return q.lag_bound - std::exp(u);
     case Coordinate::linear: break;
   }
   return scale * u;
 }
 
-double coordinate_from(Parameter p, double value, double scale) {
-  return coordinate_of(p) == Coordinate::logarithm ? std::log(value) : value / scale;
+double coordinate_from(const Problem& q, Parameter p, double value, double scale) {
+  switch (coordinate_of(p)) {
+    case Coordinate::logarithm: return std::log(value);
+    case Coordinate::below: return std::log(q.lag_bound - value);
+    case Coordinate::bounded:
+    case Coordinate::linear: break;
+  }
+  return value / scale;
 }
 
 ModelParameters values_at(const Problem& q, const double* coordinates) {
   ModelParameters values = q.base;
-  for (std::size_t j = 0; j < q.free.size(); ++j) value_of(values, q.free[j]) = value_from(q.free[j], coordinates[j], q.scale[j]);
+  for (std::size_t j = 0; j < q.free.size(); ++j) {
+    value_of(values, q.free[j]) = value_from(q, q.free[j], coordinates[j], q.scale[j]);
+  }
   return values;
 }
 
@@ -258,7 +270,7 @@ Stop solve(Problem& q, ModelParameters& values, std::size_t max_iterations, FitO
   fdf.p = p;
   fdf.params = &q;
   std::vector<double> x0;
-  for (std::size_t j = 0; j < p; ++j) x0.push_back(coordinate_from(q.free[j], value_of(values, q.free[j]), q.scale[j]));
+  for (std::size_t j = 0; j < p; ++j) x0.push_back(coordinate_from(q, q.free[j], value_of(values, q.free[j]), q.scale[j]));
   gsl_vector_view x0_view = gsl_vector_view_array(x0.data(), p);
   const int status = w ? gsl_multifit_nlinear_init(&x0_view.vector, &fdf, w.get()) : GSL_ENOMEM;
   if (status != GSL_SUCCESS) {
@@ -320,12 +332,23 @@ double residual_scale_of(const Observations& o, const FitSetup& s) {
   return m > 0.0 && std::isfinite(m) ? m : 1.0;
 }
 
+double lag_bound(const Observations& o, const FitSetup& s) {
+  double largest = 0.0;
+  for (const double c : o.c) largest = std::max(largest, std::fabs(c - s.values.initial));
+  double bound = INFINITY;
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    if (std::fabs(o.c[i] - s.values.initial) > RISE_PART * largest) bound = std::min(bound, o.t[i]);
+  }
+  return bound;
+}
+
 double parameter_scale(const Observations& o, const ModelParameters& values, Parameter p, double residual_scale) {
   const double value = std::fabs(value_of(values, p));
   const double t_max = o.t.empty() ? 1.0 : std::max(*std::max_element(o.t.begin(), o.t.end()), 1e-300);
   const double x_max = o.x.empty() ? 1.0 : *std::max_element(o.x.begin(), o.x.end());
   switch (coordinate_of(p)) {
     case Coordinate::logarithm: return value;
+    case Coordinate::below: return std::max(value, 1e-2 * t_max);
     case Coordinate::bounded: {
       const double least = p == Parameter::k ? 1.0 / t_max : (x_max > 0.0 ? x_max : 1.0) / t_max * 1e-3;
       return std::max(value, std::isfinite(least) ? least : 1.0);
@@ -352,8 +375,18 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
     out.error = "the fit cannot start: the model is not defined at the starting values";
     return out;
   }
-  gsl_error_handler_t* previous_handler = gsl_set_error_handler_off();
   Problem q;
+  if (is_fitted(s, Parameter::lag)) {
+    q.lag_bound = lag_bound(o, s);
+    if (!(start.lag < q.lag_bound)) {
+      out.error = std::isfinite(q.lag_bound) ? "the lag cannot be fitted from " + std::to_string(start.lag) +
+                                                   ": the data rise at t = " + std::to_string(q.lag_bound) +
+                                                   ", and the lag must stay below that time"
+                                             : "the lag cannot be fitted: the data do not rise";
+      return out;
+    }
+  }
+  gsl_error_handler_t* previous_handler = gsl_set_error_handler_off();
   q.o = &o;
   q.s = &s;
   q.residual_scale = out.residual_scale;

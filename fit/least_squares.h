@@ -60,7 +60,8 @@ struct FitOutcome {
 // observations than fitted parameters. v and k are fitted in their own units, bounded
 // below by 0: a step that would take one below is cut at 0, where it is held while the
 // others converge and released if the sum of squares then falls as it rises again. D and
-// pulse are fitted as their logarithms, the inlet and initial values as they are. Every
+// pulse are fitted as their logarithms, the lag as the logarithm of its distance below
+// lag_bound (a start at or above it is refused with the reason in error), the inlet and initial values as they are. Every
 // finite-difference step is a fixed part of the parameter's scale.
 // Without with_jacobian the outcome's jacobian is left empty (a short fit of the global
 // stage needs none).
@@ -68,10 +69,17 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
                             std::size_t max_iterations = MAX_ITERATIONS, bool with_jacobian = true);
 
 // The scale of a parameter near values, for steps and for judging its effect: |value| for
-// D and pulse; for v and k |value| but at least x_max / t_max * 1e-3 and 1 / t_max (so
+// D and pulse; for the lag |value| but at least a hundredth of the last time; for v and k |value| but at least x_max / t_max * 1e-3 and 1 / t_max (so
 // that a value at its bound has a scale); for the inlet and initial values at least the
 // residual scale.
 double parameter_scale(const Observations& o, const ModelParameters& values, Parameter p, double residual_scale);
+
+// A fitted lag stays below the first time at which the data rise: the earliest time of an
+// observation that differs from the setup's initial value by more than RISE_PART of the
+// largest difference; INFINITY when none does. A lag there or above would hold the model
+// at its initial value where the data have left it.
+constexpr double RISE_PART = 0.1;
+double lag_bound(const Observations& o, const FitSetup& s);
 
 // The residual scale of the observations for fixed values (see FitOutcome).
 double residual_scale_of(const Observations& o, const FitSetup& s);

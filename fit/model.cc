@@ -5,12 +5,12 @@
 namespace ade1d {
 
 std::string_view parameter_name(Parameter p) {
-  static constexpr std::array<std::string_view, PARAMETER_COUNT> names = {"v", "D", "k", "inlet", "initial", "pulse"};
+  static constexpr std::array<std::string_view, PARAMETER_COUNT> names = {"v", "D", "k", "inlet", "initial", "pulse", "lag"};
   return names[static_cast<std::size_t>(p)];
 }
 
 std::string_view parameter_unit(Parameter p) {
-  static constexpr std::array<std::string_view, PARAMETER_COUNT> units = {"L/T", "L^2/T", "1/T", "C", "C", "T"};
+  static constexpr std::array<std::string_view, PARAMETER_COUNT> units = {"L/T", "L^2/T", "1/T", "C", "C", "T", "T"};
   return units[static_cast<std::size_t>(p)];
 }
 
@@ -24,9 +24,10 @@ auto& field_of(Values& values, Parameter p) {
     case Parameter::k: return values.k;
     case Parameter::inlet: return values.inlet;
     case Parameter::initial: return values.initial;
-    case Parameter::pulse: break;
+    case Parameter::pulse: return values.pulse;
+    case Parameter::lag: break;
   }
-  return values.pulse;
+  return values.lag;
 }
 }  // namespace
 
@@ -35,7 +36,7 @@ double& value_of(ModelParameters& values, Parameter p) { return field_of(values,
 
 bool model_defined(const ColumnModel& model, const ModelParameters& p) {
   const bool finite = std::isfinite(p.v) && std::isfinite(p.D) && std::isfinite(p.k) && std::isfinite(p.inlet) &&
-                      std::isfinite(p.initial) && std::isfinite(model.length);
+                      std::isfinite(p.initial) && std::isfinite(p.lag) && std::isfinite(model.length);
   const bool pulse_ok = !model.pulse || (std::isfinite(p.pulse) && p.pulse > 0.0);
   return finite && pulse_ok && model.length > 0.0 && p.v >= 0.0 && p.D > 0.0 && p.k >= 0.0;
 }
@@ -45,7 +46,7 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) 
   // the Peclet number v L / D and the travel time L / v; time and k are unchanged.
   const double length = model.length;
   const TransportProblem held{p.inlet, p.initial, p.v / length, p.D / (length * length), p.k};
-  PreparedModel prepared{model, p.pulse, prepare_solution(held), {}};
+  PreparedModel prepared{model, p.pulse, p.lag, p.initial, prepare_solution(held), {}};
   if (model.pulse) {
     prepared.switched_on = prepare_solution({p.inlet, 0.0, held.velocity, held.dispersion, held.reaction_rate});
   }
@@ -59,7 +60,9 @@ double on_unit_column(const PreparedModel& prepared, const PreparedSolution& sol
 }
 }  // namespace
 
-double prepared_model_concentration(const PreparedModel& prepared, double x, double t) {
+double prepared_model_concentration(const PreparedModel& prepared, double x, double data_t) {
+  const double t = data_t - prepared.lag;
+  if (!(t > 0.0)) return prepared.initial;
   const double unit_x = x / prepared.model.length;
   double c = on_unit_column(prepared, prepared.held, unit_x, t);
   // The problem is linear in the inlet and initial values, so the inlet set to 0 at the

@@ -65,6 +65,30 @@ TEST(Model, APulseLeavesTheInletAtZeroAndMatchesTheStepUntilItEnds) {
   EXPECT_NEAR(model_concentration(pulse, p, 20.0, 30.0), 0.0, 1e-9);
 }
 
+// The lagged model at t is the unlagged one at t - lag, exactly, for a step and a pulse,
+// and the initial value until t - lag reaches 0; a negative lag (a clock started late)
+// shifts the other way.
+TEST(Model, ALagShiftsTheModelExactly) {
+  for (const ColumnModel& m : {ColumnModel{30.0, false, false}, ColumnModel{30.0, true, true}}) {
+    ModelParameters p;
+    p.v = 12.0;
+    p.D = 3.6;
+    p.k = 0.2;
+    p.initial = 0.3;
+    p.pulse = 1.0;
+    for (const double lag : {0.25, -0.5}) {
+      ModelParameters lagged = p;
+      lagged.lag = lag;
+      for (const double t : {0.6, 1.0, 1.7, 3.0}) {
+        EXPECT_EQ(model_concentration(m, lagged, 20.0, t), model_concentration(m, p, 20.0, t - lag)) << lag << " " << t;
+      }
+    }
+    p.lag = 0.25;
+    EXPECT_EQ(model_concentration(m, p, 20.0, 0.25), 0.3);
+    EXPECT_EQ(model_concentration(m, p, 0.0, 0.1), 0.3);
+  }
+}
+
 TEST(Model, IsDefinedOnlyForPhysicalValues) {
   const ColumnModel step{1.0, false, false};
   const ColumnModel pulse{1.0, false, true};
@@ -79,7 +103,8 @@ TEST(Model, IsDefinedOnlyForPhysicalValues) {
     double value;
   };
   for (const Case& c : std::vector<Case>{{Parameter::v, -1e-9}, {Parameter::D, 0.0}, {Parameter::k, -1e-9},
-                                         {Parameter::pulse, 0.0}, {Parameter::inlet, NAN}, {Parameter::v, INFINITY}}) {
+                                         {Parameter::pulse, 0.0}, {Parameter::inlet, NAN}, {Parameter::v, INFINITY},
+                                         {Parameter::lag, NAN}}) {
     ModelParameters bad = good;
     value_of(bad, c.p) = c.value;
     EXPECT_FALSE(model_defined(pulse, bad)) << parameter_name(c.p) << " " << c.value;

@@ -38,42 +38,61 @@ RunFileRequest request(double length, double v, double D, double k, double finis
   return r;
 }
 
+// The values on the unit column of the run's grid: D / L^2 and v / L of the column chosen,
+// dt at a Courant number of 0.25 or less (ten steps at least), or the characteristic
+// method's dt = dx / v, and a whole number of steps per block.
 TEST(RunFile, HoldsTheFittedValuesOnTheUnitColumn) {
   struct Case {
     RunFileRequest request;
-    float dt;
+    int points;
+    double column;
+    float dt;  // NaN: dx / v, the characteristic method
   };
   const std::vector<Case> cases = {
-      // dx / v' = 0.02 / 0.4: dt 0.05 would make the Courant number 1.0000001 in 32 bits.
-      {request(30.0, 12.0, 3.6, 0.0, 6.0), 0.02f},
-      {request(1.0, 1.0, 0.01, 0.25, 2.0, 101), 0.01f},
-      {request(3.0, 0.123456789, 1e-3, 1e-5, 100.0, 11), 2.0f},
+      // Grid Peclet 1 would need 101 points: 2 with the 51 asked for; dx / v' = 0.05.
+      {request(30.0, 12.0, 3.6, 0.0, 6.0), 51, 30.0, 0.01f},
+      {request(1.0, 1.0, 0.02, 0.25, 2.0), 51, 1.0, 0.005f},
+      // 21 points give grid Peclet 5, 51 give 2; 1 needs 101, and 99 cells of D / v are short of xd.
+      {request(1.0, 1.0, 0.01, 0.0, 2.0, 21), 51, 1.0, 0.005f},
+      // 99 cells of D / v reach past xd = 0.5: the column is cut there, xd at point 51.
+      {[] { RunFileRequest r = request(1.0, 1.0, 0.01, 0.0, 2.0); r.deepest = 0.5; return r; }(), 100, 0.99, 0.002f},
+      // Even 99 cells of 2 D / v fall short of the outlet: the characteristic method.
+      {request(3.0, 0.123456789, 1e-3, 1e-5, 100.0, 11), 100, 3.0, NAN},
       // Without flow only the ten steps bound dt.
-      {request(1.0, 0.0, 0.01, 0.0, 5.0), 0.5f},
+      {request(1.0, 0.0, 0.01, 0.0, 5.0), 51, 1.0, 0.5f},
   };
   for (const Case& c : cases) {
     std::string text;
-    ASSERT_EQ(format_diagnostic(run_parameter_file(c.request, text)), "");
+    RunGrid grid;
+    ASSERT_EQ(format_diagnostic(run_parameter_file(c.request, text, &grid)), "");
     const std::vector<float> v = values_read(text);
-    ASSERT_EQ(v.size(), 13u) << text;
-    const double length = c.request.model.length;
+    const bool characteristic = std::isnan(c.dt);
+    ASSERT_EQ(v.size(), characteristic ? 11u : 13u) << text;
     EXPECT_EQ(v[0], 0.7f);
     EXPECT_EQ(v[1], 0.1f);
-    EXPECT_EQ(v[2], static_cast<float>(c.request.points));
-    EXPECT_EQ(v[3], c.dt) << text;
+    EXPECT_EQ(v[2], static_cast<float>(c.points)) << text;
+    EXPECT_NEAR(grid.length, c.column, 1e-12) << text;
     EXPECT_EQ(v[4], static_cast<float>(c.request.finish_time));
     EXPECT_EQ(v[5], static_cast<float>(c.request.values.k));
-    EXPECT_EQ(v[6], static_cast<float>(c.request.values.D / (length * length))) << text;
-    EXPECT_EQ(v[7], 1.0f);
-    EXPECT_EQ(v[8], static_cast<float>(c.request.values.v / length)) << text;
-    EXPECT_EQ(v[9], 0.5f);
-    EXPECT_EQ(v[10], v[11]);
+    EXPECT_EQ(v[6], static_cast<float>(c.request.values.D / (grid.length * grid.length))) << text;
+    EXPECT_EQ(v[7], characteristic ? 2.0f : 1.0f);
+    const float dx = static_cast<float>(1.0 / (c.points - 1));
+    const double velocity = c.request.values.v / grid.length;
+    if (characteristic) {
+      EXPECT_NEAR(double{dx} / double{v[3]} / velocity, 1.0, 1e-6) << text;
+      EXPECT_EQ(grid.method_code, 2);
+    } else {
+      EXPECT_EQ(v[3], c.dt) << text;
+      EXPECT_EQ(v[8], static_cast<float>(velocity)) << text;
+      EXPECT_EQ(v[9], 0.5f);
+      EXPECT_LE(static_cast<float>(double{v[8]} * double{v[3]} / double{dx}), 0.25f) << text;
+      EXPECT_LE(grid.grid_peclet, 2.0f) << text;
+    }
+    const float print = v[characteristic ? 8 : 10];
+    EXPECT_EQ(print, v[characteristic ? 9 : 11]);
     EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1, 1), "n");
-    // The Courant number as the solver forms it, and a whole number of steps per block.
-    const float dx = static_cast<float>(1.0 / (c.request.points - 1));
-    EXPECT_LE(static_cast<float>(double{v[8]} * double{v[3]} / double{dx}), 1.0f) << text;
-    const double steps_per_block = double{v[10]} / double{v[3]};
-    EXPECT_NEAR(steps_per_block, std::round(steps_per_block), 1e-6) << text;
+    const double steps_per_block = double{print} / double{v[3]};
+    EXPECT_NEAR(steps_per_block, std::round(steps_per_block), 1e-5 * steps_per_block) << text;
   }
 }
 

@@ -234,7 +234,7 @@ ModelParameters starting_values(const Observations& o, const FitSetup& s) {
     std::sort(rows.begin(), rows.end());
     std::vector<double> t, c;
     for (const auto& [ti, ci] : rows) {
-      t.push_back(ti);
+      t.push_back(ti - heuristic.lag);  // the moments of the model's time
       c.push_back(ci);
     }
     const CurveEstimate e = from_moments(t, c, x, s, heuristic);

@@ -15,7 +15,9 @@ namespace ade1d {
 //             height over the inlet's, e^(-k x / v) to first order);
 // the inlet and initial values, and whatever the moments cannot give (profiles, curves
 // without a rise, k and T both fitted), as heuristic_start_values gives them. Every
-// estimate of v, D, k and pulse is above 0.
+// estimate of v, D, k and pulse is above 0. The moments are those of the model's time
+// t - lag with the lag as given; a fitted lag without a value starts at 0 (no lag), which
+// the global stage spreads (global_fit.h).
 ModelParameters starting_values(const Observations& o, const FitSetup& s);
 
 // The estimates read off the shape of one curve:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "plot/plot_testing.h"
@@ -80,6 +81,31 @@ TEST(PlotProgram, WarnsOfTheUnstableExample) {
   const RunResult run = run_plot(folder, {"run.out", "--params", "run.in"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("warning: with theta = 0 the scheme is unstable"), std::string::npos) << run.out;
+}
+
+// 100 points, D 0.05, v 1, Crank-Nicolson to t = 2, run by the built ade1d-run: at
+// dt = 1e-3 the run ends 8e-5 from the exact solution (the scheme's error) and nothing is
+// said; at dt = 1e-6 its 2e6 steps of 32-bit rounding take it 0.106 away, and the table
+// says that dt, not the scheme, sets the error.
+TEST(PlotProgram, WarnsWhereRoundingNotTheSchemeSetsTheError) {
+  for (const auto& [dt, warned, least, most] : {std::tuple{"1e-3", false, 0.0, 1e-4}, {"1e-6", true, 0.1, 0.12}}) {
+    const std::string folder = make_temp_dir();
+    std::ofstream(folder + "/run.in", std::ios::binary)
+        << "1\n0\n100\n" << dt << "\n2\n0\n0.05\n1\n1\n0.5\n0.5\n0.5\nn\n";
+    ASSERT_EQ(run_ade1d_run({.args = {"run.in"}, .cwd = folder}).status, 0) << dt;
+    const RunResult run = run_plot(folder, {"run.out", "--params", "run.in"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("warning: dt is so small that 32-bit rounding, not the scheme, sets the error") !=
+                  std::string::npos,
+              warned)
+        << run.out;
+    // The table's last row: steps, time 2, the largest difference.
+    const std::size_t row = run.out.find("               2  ");
+    ASSERT_NE(row, std::string::npos) << run.out;
+    const double difference = std::strtod(run.out.c_str() + row + 16, nullptr);
+    EXPECT_GE(difference, least) << dt;
+    EXPECT_LE(difference, most) << dt;
+  }
 }
 
 TEST(PlotProgram, RefusesInputWithStatusTwoAndWritesNothing) {

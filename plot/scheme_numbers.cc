@@ -6,6 +6,7 @@
 
 #include "plot/shortest_decimal.h"
 #include "problem/derived.h"
+#include "problem/time_rules.h"
 
 namespace ade1d {
 
@@ -44,9 +45,24 @@ bool weighted_scheme_unstable(double theta, double d, double courant, double rea
   return largest > 1e-12 * scale;
 }
 
+double rounding_bound(const ProblemParameters& p) {
+  if (!(p.dt > 0.0f)) return 0.0;
+  const double scale = std::max(std::fabs(double{p.c_inlet}), std::fabs(double{p.c_initial}));
+  if (!(scale > 0.0)) return 0.0;
+  return static_cast<double>(last_step_of_run(p.dt, p.time_max)) * std::ldexp(1.0, -24);
+}
+
 std::vector<std::string> scheme_warnings(const ProblemParameters& p) {
   const SchemeNumbers n = scheme_numbers(p);
   std::vector<std::string> warnings;
+  if (const double bound = rounding_bound(p); bound > ROUNDING_WARNING) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "dt is so small that 32-bit rounding, not the scheme, sets the error: %d steps may move the "
+                  "values by up to %.2g of the inlet or initial value; a larger dt is more accurate",
+                  static_cast<int>(last_step_of_run(p.dt, p.time_max)), bound);
+    warnings.push_back(text);
+  }
   if (p.method_code != 1) return warnings;
   if (std::fabs(n.peclet) > 2.0f) {
     warnings.push_back("the grid Peclet number is above 2; the central differences are expected to oscillate");

@@ -85,6 +85,12 @@ TEST(SchemeNumbers, ReportWarnsWhereTheExamplesGoWrong) {
   ASSERT_EQ(read_run_parameters(example_file("sharp_front_cn.in"), p, restricted).line, 0);
   p.peclet_number = 2.5f;
   EXPECT_TRUE(has_line(scheme_report(p), "oscillate"));
+  // The rounding of 2000 steps stays below a thousandth; that of 20,000 does not.
+  p.time_max = 2000.0f * p.dt;
+  EXPECT_FALSE(has_line(scheme_report(p), "rounding"));
+  p.time_max = 20000.0f * p.dt;
+  EXPECT_TRUE(has_line(scheme_report(p), "dt is so small that 32-bit rounding"));
+  p.time_max = 4.0f * p.dt;
   EXPECT_EQ(scheme_numbers(p).courant, 0.25f);
   EXPECT_EQ(scheme_numbers(p).dispersion, 0.125f);
 }
