@@ -20,8 +20,9 @@ using namespace ade1d;
 
 namespace {
 
-// A refusal names at most a few names and values, each cut at 40 characters.
-constexpr std::size_t LONGEST_REFUSAL = 240;
+// A refusal names at most a few names and values, each cut at 40 characters, of which
+// each shows as at most 4 (a control character as \xNN), with a line of text around them.
+constexpr std::size_t LONGEST_REFUSAL = 3 * 4 * 40 + 160;
 
 void check(bool ok) {
   if (!ok) std::abort();
