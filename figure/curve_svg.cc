@@ -23,12 +23,8 @@ struct Pixel {
 
 double distance(Pixel a, Pixel b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-struct Box {
-  double left, right, top, bottom;
-};
-
 // The part of segment a-b inside the box (Liang-Barsky), or nothing.
-std::optional<std::pair<Pixel, Pixel>> clipped(Pixel a, Pixel b, const Box& box) {
+std::optional<std::pair<Pixel, Pixel>> clipped(Pixel a, Pixel b, const PixelBox& box) {
   double t0 = 0.0, t1 = 1.0;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -50,7 +46,7 @@ std::optional<std::pair<Pixel, Pixel>> clipped(Pixel a, Pixel b, const Box& box)
 
 // Where a marker is drawn: at its point within the box, at the box's upper or lower edge
 // for a point above or below it, nowhere for a point left or right of it.
-std::optional<Pixel> pinned(Pixel p, const Box& box) {
+std::optional<Pixel> pinned(Pixel p, const PixelBox& box) {
   if (p.x < box.left || p.x > box.right) return std::nullopt;
   return Pixel{p.x, std::clamp(p.y, box.top, box.bottom)};
 }
@@ -120,36 +116,72 @@ double fraction(double v, double lo, double hi) {
 double pixel_x(const PlotFrame& f, double x) { return f.left + fraction(x, f.x_lo, f.x_hi) * (f.right - f.left); }
 double pixel_y(const PlotFrame& f, double y) { return f.bottom - fraction(y, f.y_lo, f.y_hi) * (f.bottom - f.top); }
 
-CurveElements curve_svg(const Curve& c, const PlotFrame& frame, const std::string& colour) {
-  const Box box{frame.left - EDGE_ALLOWANCE, frame.right + EDGE_ALLOWANCE, frame.top - EDGE_ALLOWANCE,
-                frame.bottom + EDGE_ALLOWANCE};
-  const std::size_t n = std::min(c.x.size(), c.y.size());
-  const auto at = [&](std::size_t i) -> std::optional<Pixel> {
-    if (!std::isfinite(c.x[i]) || !std::isfinite(c.y[i])) return std::nullopt;
-    const Pixel p{pixel_x(frame, c.x[i]), pixel_y(frame, c.y[i])};
+namespace {
+
+// What is drawn for one point of a curve: the piece of line from the point before, cut at
+// the frame (none: the line breaks before it), and its marker, if it has one.
+struct Step {
+  std::optional<std::pair<Pixel, Pixel>> piece;
+  std::optional<Pixel> marker;
+  bool beyond = false;  // the marker stands at the frame's edge for a point above or below
+  bool down = false;    // that point lies below the frame
+};
+
+// The points of a curve in order, as curve_svg draws them.
+struct CurveWalk {
+  const Curve& c;
+  const PlotFrame& frame;
+  PixelBox box;
+  std::size_t n;
+  std::size_t i = 0;
+  std::optional<Pixel> previous{};
+  std::optional<Pixel> last_marker{};
+
+  CurveWalk(const Curve& curve, const PlotFrame& f)
+      : c(curve),
+        frame(f),
+        box{f.left - EDGE_ALLOWANCE, f.right + EDGE_ALLOWANCE, f.top - EDGE_ALLOWANCE, f.bottom + EDGE_ALLOWANCE},
+        n(std::min(curve.x.size(), curve.y.size())) {}
+
+  std::optional<Pixel> at(std::size_t k) const {
+    if (!std::isfinite(c.x[k]) || !std::isfinite(c.y[k])) return std::nullopt;
+    const Pixel p{pixel_x(frame, c.x[k]), pixel_y(frame, c.y[k])};
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
     return p;
-  };
-  PathData path;
-  std::string markers;
-  std::optional<Pixel> previous;
-  std::optional<Pixel> last_marker;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::optional<Pixel> p = at(i);
-    if (p && previous && distance(*previous, *p) <= c.join_within) {
-      if (const auto piece = clipped(*previous, *p, box)) path.segment(piece->first, piece->second);
-      else path.breaks();
-    } else {
-      path.breaks();
-    }
+  }
+
+  // The next point's step; false after the last point.
+  bool next(Step& step) {
+    if (i == n) return false;
+    step = Step{};
+    const std::optional<Pixel> p = at(i++);
+    if (p && previous && distance(*previous, *p) <= c.join_within) step.piece = clipped(*previous, *p, box);
     // A marker above or below the frame stands at its edge as a triangle pointing away.
     const std::optional<Pixel> shown = p && c.markers ? pinned(*p, box) : std::nullopt;
     if (shown && !(last_marker && distance(*last_marker, *shown) < MARKER_RESOLUTION)) {
-      const bool beyond = shown->y != p->y;
-      markers += beyond ? triangle(*shown, shown->y < p->y, c.marker_radius) : circle(*shown, c.marker_radius);
+      step.marker = shown;
+      step.beyond = shown->y != p->y;
+      step.down = shown->y < p->y;
       last_marker = shown;
     }
     previous = p;
+    return true;
+  }
+};
+
+bool inside(Pixel p, const PixelBox& b) { return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom; }
+
+}  // namespace
+
+CurveElements curve_svg(const Curve& c, const PlotFrame& frame, const std::string& colour) {
+  PathData path;
+  std::string markers;
+  CurveWalk walk(c, frame);
+  for (Step step; walk.next(step);) {
+    if (step.piece) path.segment(step.piece->first, step.piece->second);
+    else path.breaks();
+    if (step.marker) markers += step.beyond ? triangle(*step.marker, step.down, c.marker_radius)
+                                            : circle(*step.marker, c.marker_radius);
   }
   path.breaks();
 
@@ -166,6 +198,19 @@ CurveElements curve_svg(const Curve& c, const PlotFrame& frame, const std::strin
                 markers + "</g>\n";
   }
   return e;
+}
+
+bool curve_meets(const Curve& c, const PlotFrame& frame, const PixelBox& box) {
+  // A marker reaches the box when its centre lies within the box widened by its radius,
+  // a triangle at the frame's edge taken as its height.
+  const double r = 2.5 * std::max(c.marker_radius, 0.0);
+  const PixelBox widened{box.left - r, box.right + r, box.top - r, box.bottom + r};
+  CurveWalk walk(c, frame);
+  for (Step step; walk.next(step);) {
+    if (step.piece && clipped(step.piece->first, step.piece->second, box)) return true;
+    if (step.marker && inside(*step.marker, widened)) return true;
+  }
+  return false;
 }
 
 }  // namespace ade1d

@@ -16,6 +16,11 @@ struct PlotFrame {
 double pixel_x(const PlotFrame& frame, double x);
 double pixel_y(const PlotFrame& frame, double y);
 
+// A rectangle in pixels (y grows downward).
+struct PixelBox {
+  double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+};
+
 // The elements of a curve: a <path class="KIND"> of the joined pieces when there are any,
 // and a <g class="KIND markers"> of circles when the curve has markers; colour strokes the
 // line and fills the markers. Points that are not finite break the line; two successive
@@ -27,6 +32,10 @@ struct CurveElements {
   std::string markers;  // drawn whole; a point above or below the frame as a triangle at its edge
 };
 CurveElements curve_svg(const Curve& curve, const PlotFrame& frame, const std::string& colour);
+
+// Whether anything curve_svg draws of the curve reaches into the box: a piece of its line
+// (taken as a line of no width) or a marker (taken as its whole circle).
+bool curve_meets(const Curve& curve, const PlotFrame& frame, const PixelBox& box);
 
 // Two decimals: the resolution of every coordinate in the figure.
 std::string coordinate(double v);

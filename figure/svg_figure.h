@@ -1,8 +1,10 @@
 // A line figure as an SVG document: a title and a caption, axes with ticks and labels,
 // curves as paths and markers clipped at the frame (a NaN in a curve leaves a gap), solid
-// or dashed, and a legend of the curves' labels that fits beside the plot.
+// or dashed, a legend of the curves' labels in a corner of the plot that no curve reaches
+// or else beside the plot, and optionally a shorter panel under the plot on the same x axis.
 #pragma once
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,16 @@ struct Curve {
   double opacity = 1.0;        // below 1 the curve recedes behind the others
 };
 
+// A shorter plot under the figure's, sharing its x axis, for values that scatter about 0
+// such as the residuals of a fit: its y axis is symmetric about 0, where a line is drawn,
+// and spans the curves' finite values and at least -least..least. Its curves are not in
+// the legend.
+struct Panel {
+  std::string y_label;
+  std::vector<Curve> curves;
+  double least = 0.0;
+};
+
 struct Figure {
   std::string title;
   std::string x_label;
@@ -40,6 +52,7 @@ struct Figure {
   bool y_fixed = false;
   double y_min = 0.0;
   double y_max = 1.0;
+  std::optional<Panel> panel{};  // the x axis's ticks and label then go under the panel
 };
 
 // The whole document. Its size is bounded by the number of points and by the plot's

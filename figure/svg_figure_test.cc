@@ -193,6 +193,52 @@ TEST(SvgFigure, TheLegendAndTheCaptionFitTheFigure) {
   }
 }
 
+// The legend goes over the plot in the first corner that no curve reaches, the plot then
+// taking the figure's width; beside the plot when the curves reach every corner.
+TEST(SvgFigure, TheLegendStandsInAFreeCornerOrBesideThePlot) {
+  struct Case {
+    std::vector<std::vector<double>> curves;  // y at x = 0, 0.5, 1
+    std::string corner;                       // "" for beside the plot
+  };
+  const std::vector<Case> cases = {
+      {{{0.0, 0.5, 1.0}}, "top left"},       // a rise to the right
+      {{{1.0, 0.5, 0.0}}, "top right"},      // a fall to the right
+      {{{1.0, 1.0, 1.0}, {0.0, 0.5, 1.0}}, "bottom right"},
+      {{{1.0, 1.0, 1.0}, {0.0, 0.0, 0.0}}, ""},  // along the top and the bottom
+  };
+  for (const Case& k : cases) {
+    Figure f;
+    f.note = "solid: one thing, dashed: another";
+    for (const std::vector<double>& y : k.curves) {
+      Curve c = curve({0.0, 0.5, 1.0}, y);
+      c.label = "curve " + std::to_string(f.curves.size());
+      c.markers = true;
+      f.curves.push_back(c);
+    }
+    const std::string svg = render_svg(f);
+    EXPECT_EQ(xml_problem(svg), "");
+    const std::string frame = svg.substr(svg.find("<rect x="));
+    const double left = attribute_values(frame, "x").front(), top = attribute_values(frame, "y").front();
+    const double right = left + attribute_values(frame, "width").front();
+    const double bottom = top + attribute_values(frame, "height").front();
+    const std::size_t at = svg.find("class=\"legend-box\"");
+    EXPECT_EQ(at == std::string::npos, k.corner.empty()) << k.corner;
+    EXPECT_NE(svg.find(">" + f.note + "<"), std::string::npos);
+    if (k.corner.empty()) {
+      EXPECT_EQ(right, 640.0);
+      EXPECT_GT(attribute_values(svg.substr(svg.find("class=\"legend\"")), "x").front(), right);
+      continue;
+    }
+    EXPECT_GT(right - left, 0.85 * attribute_values(svg, "width").front()) << k.corner;
+    if (at == std::string::npos) continue;
+    const std::string box = svg.substr(svg.rfind('<', at));
+    const double x = attribute_values(box, "x").front(), y = attribute_values(box, "y").front();
+    const double w = attribute_values(box, "width").front(), h = attribute_values(box, "height").front();
+    const bool at_left = x - left < right - (x + w), at_top = y - top < bottom - (y + h);
+    EXPECT_EQ(std::string(at_top ? "top" : "bottom") + (at_left ? " left" : " right"), k.corner);
+  }
+}
+
 TEST(SvgFigure, ADenseCurveIsBoundedByThePlotsPixels) {
   Figure f;
   Curve c = curve({}, {});
@@ -207,7 +253,9 @@ TEST(SvgFigure, ADenseCurveIsBoundedByThePlotsPixels) {
   EXPECT_LT(svg.size(), 400000u);  // 200,001 points drawn one by one would take 10 MB
   const std::vector<double> numbers = path_numbers(svg, "numerical");
   ASSERT_GE(numbers.size(), 4u);
-  EXPECT_EQ(numbers[numbers.size() - 2], 640.0);  // the last point is kept, at the right edge
+  const std::string frame = svg.substr(svg.find("<rect x="));
+  const double right = attribute_values(frame, "x").front() + attribute_values(frame, "width").front();
+  EXPECT_EQ(numbers[numbers.size() - 2], right);  // the last point is kept, at the right edge
 }
 
 TEST(SvgText, EscapesMarkupAndWhatXmlCannotHold) {

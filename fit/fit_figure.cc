@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string_view>
+#include <tuple>
 
 namespace ade1d {
 
@@ -19,26 +20,38 @@ std::string number(double v) {
   return text;
 }
 
-// The observations of one position (or time): abscissae and concentrations in order.
+// The observations of one position (or time): abscissae, concentrations and residuals in order.
 struct Group {
   double key = 0.0;
   std::vector<double> a;
   std::vector<double> c;
+  std::vector<double> r;
 };
 
-std::vector<Group> groups_of(const Observations& o, bool profiles) {
-  std::map<double, std::vector<std::pair<double, double>>> rows;
+// The residual of each row as the fit weighed it: c - C, or (c - C) / sd for a weighted
+// fit; NaN for every row when the fit has no model value for each.
+std::vector<double> residuals_of(const Observations& o, const FitOutcome& f) {
+  std::vector<double> r(o.c.size(), NAN);
+  if (f.model_c.size() != o.c.size()) return r;
+  const std::vector<double> w = residual_weights(o);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = w[i] * (o.c[i] - f.model_c[i]);
+  return r;
+}
+
+std::vector<Group> groups_of(const Observations& o, const std::vector<double>& residuals, bool profiles) {
+  std::map<double, std::vector<std::tuple<double, double, double>>> rows;
   for (std::size_t i = 0; i < o.t.size(); ++i) {
-    if (profiles) rows[o.t[i]].emplace_back(o.x[i], o.c[i]);
-    else rows[o.x[i]].emplace_back(o.t[i], o.c[i]);
+    if (profiles) rows[o.t[i]].emplace_back(o.x[i], o.c[i], residuals[i]);
+    else rows[o.x[i]].emplace_back(o.t[i], o.c[i], residuals[i]);
   }
   std::vector<Group> groups;
   for (auto& [key, list] : rows) {
     std::sort(list.begin(), list.end());
-    Group g{key, {}, {}};
-    for (const auto& [a, c] : list) {
+    Group g{key, {}, {}, {}};
+    for (const auto& [a, c, r] : list) {
       g.a.push_back(a);
       g.c.push_back(c);
+      g.r.push_back(r);
     }
     groups.push_back(std::move(g));
   }
@@ -55,6 +68,14 @@ Curve observed_curve(const Group& g, const std::string& label, int colour) {
   c.kind = "observed";
   c.x = g.a;
   c.y = g.c;
+  return c;
+}
+
+// The residuals as markers in the group's colour.
+Curve residual_curve(const Group& g, int colour) {
+  Curve c = observed_curve(g, "", colour);
+  c.kind = "residual";
+  c.y = g.r;
   return c;
 }
 
@@ -123,7 +144,7 @@ Figure fit_figure(const FitReport& r) {
   std::sort(times.begin(), times.end());
   times.erase(std::unique(times.begin(), times.end()), times.end());
   const bool profiles = positions.size() > times.size();
-  const std::vector<Group> groups = groups_of(o, profiles);
+  const std::vector<Group> groups = groups_of(o, residuals_of(o, *r.outcome), profiles);
 
   Figure f;
   const DataUnits& u = o.units;
@@ -140,6 +161,13 @@ Figure fit_figure(const FitReport& r) {
                                 : times.back();
   f.x_max = a_max > 0.0 ? a_max : 1.0;
   f.note = "markers: measured, lines: fitted";
+  // Under the curves, their residuals on the same abscissa: runs of one sign and outliers
+  // that the concentration axis hides. A weighted fit shows them in standard deviations.
+  Panel residuals;
+  residuals.y_label = o.sd.empty() ? with_unit("residual", u.concentration) : "residual / sd";
+  // Residuals at the rounding of the concentrations are drawn flat on the zero line, not
+  // magnified into a pattern.
+  residuals.least = o.sd.empty() ? 1e-9 * std::max(std::fabs(*c_min), std::fabs(*c_max)) : 1e-9;
   const std::size_t drawn = std::min(groups.size(), MAX_FIGURE_GROUPS);
   for (std::size_t i = 0; i < drawn; ++i) {
     const std::string unit = profiles ? u.time : u.length;
@@ -149,7 +177,9 @@ Figure fit_figure(const FitReport& r) {
     // under the legend tells them apart.
     f.curves.push_back(observed_curve(groups[i], "", colour));
     f.curves.push_back(fitted_curve(r, groups[i], profiles, f.x_max, at, colour));
+    residuals.curves.push_back(residual_curve(groups[i], colour));
   }
+  f.panel = std::move(residuals);
   // The line under the legend is short: when not every group is drawn, it says that instead.
   if (drawn < groups.size()) {
     f.note = "the first " + std::to_string(drawn) + " of " + std::to_string(groups.size()) +

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "figure/xml_testing.h"
 #include "fit/fit_testing.h"
+#include "testing/file_testing.h"
 
 namespace ade1d {
 
@@ -17,6 +20,32 @@ int count(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// The number after ` name="` in the element, or NaN.
+double attribute(const std::string& element, const std::string& name) {
+  const std::size_t at = element.find(" " + name + "=\"");
+  return at == std::string::npos ? NAN : std::strtod(element.c_str() + at + name.size() + 3, nullptr);
+}
+
+// Every element that starts with `start` inside the groups of the class, in order.
+std::vector<std::string> elements_in_group(const std::string& svg, const std::string& kind, const std::string& start) {
+  std::vector<std::string> found;
+  const std::string opening = "<g class=\"" + kind + "\"";
+  for (std::size_t group = svg.find(opening); group != std::string::npos; group = svg.find(opening, group + 1)) {
+    const std::size_t end = svg.find("</g>", group);
+    for (std::size_t at = svg.find(start, group); at < end; at = svg.find(start, at + 1)) {
+      found.push_back(svg.substr(at, svg.find('>', at) - at));
+    }
+  }
+  return found;
+}
+
+std::string element_of_class(const std::string& svg, const std::string& kind) {
+  const std::size_t at = svg.find("class=\"" + kind + "\"");
+  if (at == std::string::npos) return "";
+  const std::size_t start = svg.rfind('<', at);
+  return svg.substr(start, svg.find('>', at) - start);
 }
 
 struct Drawn {
@@ -94,6 +123,91 @@ TEST(FitFigure, DrawsTheFirstGroupsOfMany) {
   EXPECT_EQ(xml_problem(d.svg), "");
   EXPECT_EQ(count(d.svg, "<path class=\"fitted\""), static_cast<int>(MAX_FIGURE_GROUPS));
   EXPECT_EQ(d.figure.note, "the first 10 of 12 positions");
+}
+
+// Under the plot, the residuals: one marker per observation, above the zero line where the
+// measurement lies above the model, at a height in proportion to the residual, or to the
+// residual over sd in a weighted fit.
+TEST(FitFigure, DrawsEachResidualAgainstAZeroLineUnderThePlot) {
+  for (const bool weighted : {false, true}) {
+    Drawn d = draw(even_times(20, 3.0), {0.3, 1.0});
+    d.o.units = {"cm", "h", "mg/L"};
+    std::vector<double> residual(d.o.c.size());
+    d.f.model_c.resize(d.o.c.size());
+    for (std::size_t i = 0; i < residual.size(); ++i) {
+      residual[i] = (i % 3 == 0 ? -0.01 : 0.02) * static_cast<double>(1 + i % 4);
+      d.f.model_c[i] = d.o.c[i] - residual[i];
+    }
+    if (weighted) d.o.sd.assign(d.o.c.size(), 0.5);
+    const Figure f = fit_figure({"r.csv", &d.o, &d.s, &d.f, &d.st});
+    const std::string svg = render_svg(f);
+    EXPECT_EQ(xml_problem(svg), "");
+    EXPECT_NE(svg.find(weighted ? ">residual / sd<" : ">residual [mg/L]<"), std::string::npos);
+    const std::string zero = element_of_class(svg, "zero-line");
+    ASSERT_FALSE(zero.empty());
+    const double zero_y = attribute(zero, "y1");
+    EXPECT_EQ(attribute(zero, "y2"), zero_y);
+    // The panel lies under the plot: its zero line below the plot's frame.
+    const std::string frame = svg.substr(svg.find("<rect x="), 200);
+    EXPECT_GT(zero_y, attribute(frame, "y") + attribute(frame, "height"));
+
+    const std::vector<std::string> markers = elements_in_group(svg, "residual markers", "<circle");
+    ASSERT_EQ(markers.size(), d.o.c.size()) << weighted;
+    // The first curve is x = 0.3, its rows the first 20: height over the zero line
+    // divided by the residual is the same for every marker.
+    const double scale = (zero_y - attribute(markers[1], "cy")) / residual[1];
+    EXPECT_GT(scale, 0.0);
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+      EXPECT_NEAR(zero_y - attribute(markers[i], "cy"), scale * residual[i], 0.011) << i;
+    }
+    // In standard deviations of 0.5 the residuals are twice as large: the axis halves its scale.
+    if (weighted) {
+      EXPECT_NEAR(f.panel->curves[0].y[1], 2.0 * residual[1], 1e-15);
+    }
+  }
+}
+
+// The bundled example: the legend stands over the plot, clear of every marker and of the
+// fitted line, and the plot takes the figure's width.
+TEST(FitFigure, TheLegendOfTheBundledExampleLeavesTheDataInView) {
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/obs.csv", fit_example_file("fit_breakthrough.csv"));
+  const RunResult run = run_fit(folder, {"obs.csv", "--length", "30", "-o", "f.svg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = read_file(folder + "/f.svg");
+  EXPECT_EQ(xml_problem(svg), "");
+  const std::string box = element_of_class(svg, "legend-box");
+  ASSERT_FALSE(box.empty());
+  const double left = attribute(box, "x"), top = attribute(box, "y");
+  const double right = left + attribute(box, "width"), bottom = top + attribute(box, "height");
+  const std::string frame = svg.substr(svg.find("<rect x="), 200);
+  EXPECT_GT(attribute(frame, "width"), 0.85 * attribute(svg.substr(svg.find("<svg")), "width"));
+  EXPECT_GE(left, attribute(frame, "x"));
+  EXPECT_LE(right, attribute(frame, "x") + attribute(frame, "width"));
+
+  const std::vector<std::string> markers = elements_in_group(svg, "observed markers", "<circle");
+  ASSERT_EQ(markers.size(), 60u);
+  EXPECT_EQ(elements_in_group(svg, "residual markers", "<circle").size(), 60u);
+  for (const std::string& m : markers) {
+    const double x = attribute(m, "cx"), y = attribute(m, "cy"), r = attribute(m, "r");
+    const double dx = std::max({left - x, 0.0, x - right}), dy = std::max({top - y, 0.0, y - bottom});
+    EXPECT_GT(std::hypot(dx, dy), r) << m;
+  }
+  const std::size_t path = svg.find("<path class=\"fitted\"");
+  ASSERT_NE(path, std::string::npos);
+  const std::size_t d = svg.find(" d=\"", path) + 4;
+  const std::string data = svg.substr(d, svg.find('"', d) - d);
+  for (const char* p = data.c_str(); *p;) {
+    if (*p == 'M' || *p == 'L' || *p == ' ') {
+      ++p;
+      continue;
+    }
+    char* end = nullptr;
+    const double x = std::strtod(p, &end);
+    const double y = std::strtod(end, &end);
+    p = end;
+    EXPECT_FALSE(x >= left && x <= right && y >= top && y <= bottom) << x << " " << y;
+  }
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(FitProgram, FitsTheBundledExampleAndWritesEveryOutput) {
 
   const std::string svg = read_file(folder + "/f.svg");
   EXPECT_EQ(xml_problem(svg), "");
-  EXPECT_EQ(count(svg, "<circle"), 60);
+  EXPECT_EQ(count(svg, "<circle"), 2 * 60);  // the measurements, and their residuals under the plot
   EXPECT_EQ(count(svg, "<path class=\"fitted\""), 1);
 
   // The parameter file is the bundled one, and holds the fitted values on the unit column.
