@@ -104,7 +104,8 @@ std::string profile_rows(const FitOutcome& f, const FitStatistics& st) {
                          estimate - st.t_quantile * st.std_error[j] < 0.0;
     const bool differ = !(std::fabs(st.ci_low[j] - pi.low) <= INTERVALS_DIFFER * width &&
                           std::fabs(st.ci_high[j] - pi.high) <= INTERVALS_DIFFER * width);
-    if (crosses || differ) {
+    // A side not found leaves the parameter undetermined, which the failure line says.
+    if ((crosses || differ) && std::isfinite(width)) {
       notes += "note: for " + name + " believe the profile interval: " +
                (crosses ? "the Wald interval reaches below the bound 0" : "the Wald interval differs by more than a tenth of its width") +
                "\n";

@@ -186,7 +186,9 @@ FitStatistics fit_statistics(const Observations& o, const FitOutcome& fit) {
   for (std::size_t i = 0; i < n; ++i) residuals[i] = o.c[i] - fit.model_c[i];
   s.runs = residual_runs(o, residuals);
   s.failure = fit_verdict(o, fit, s);
-  if (s.failure.empty()) s.profile = profile_intervals(o, fit, s.std_error, s.t_quantile);
+  if (!s.failure.empty()) return s;
+  s.profile = profile_intervals(o, fit, s.std_error, s.t_quantile);
+  s.failure = undetermined_parameter(o, fit, s);
   return s;
 }
 

@@ -43,7 +43,8 @@ struct FitStatistics {
   std::vector<double> ci_low;
   std::vector<double> ci_high;
   std::vector<double> correlation;  // p x p, row-major; empty when not identifiable
-  // Per fitted parameter, for a fit to trust only (failure ""); else empty.
+  // Per fitted parameter, for a fit that fit_verdict passed; else empty. A fit with a
+  // side not found is not to trust (undetermined_parameter in fit_verdict.h).
   std::vector<ProfileInterval> profile;
   std::vector<ResidualRuns> runs;   // the runs test of the residuals' signs, per curve
   // Why the fit cannot be trusted, with what to try: "" for a good fit (fit_verdict.h).

@@ -137,7 +137,64 @@ std::string bad_fit(const Observations& o, const FitOutcome& fit, const FitStati
   return "";
 }
 
+// A front that the observations at one position miss, in words, "" when there is none:
+// the fitted model at each position on a fine grid of times, each stretch in which it
+// changes at least half as fast as at its steepest there.
+constexpr int FRONT_GRID = 2000;
+
+std::string unobserved_front(const Observations& o, const FitOutcome& fit) {
+  const double t_max = *std::max_element(o.t.begin(), o.t.end());
+  if (!model_defined(fit.model, fit.values) || !(t_max > 0.0)) return "";
+  const PreparedModel model = prepare_model(fit.model, fit.values);
+  const double dt = t_max / FRONT_GRID;
+  for (const double x : distinct_positions(o)) {
+    std::vector<double> rate(FRONT_GRID);
+    double steepest = 0.0;
+    for (int i = 0; i < FRONT_GRID; ++i) {
+      rate[i] = std::fabs(prepared_model_concentration(model, x, (i + 1) * dt) - prepared_model_concentration(model, x, i * dt));
+      steepest = std::max(steepest, rate[i]);
+    }
+    if (!(steepest > 0.0)) continue;
+    for (int i = 0; i < FRONT_GRID; ++i) {
+      if (rate[i] < 0.5 * steepest) continue;
+      int end = i;
+      while (end + 1 < FRONT_GRID && rate[end + 1] >= 0.5 * steepest) ++end;
+      const double from = i * dt, to = (end + 1) * dt;
+      // The observations at x that enclose the front: where more are needed.
+      int on_front = 0;
+      double before = 0.0, after = t_max;
+      for (std::size_t r = 0; r < o.t.size(); ++r) {
+        if (o.x[r] != x) continue;
+        if (o.t[r] >= from && o.t[r] <= to) ++on_front;
+        if (o.t[r] < from) before = std::max(before, o.t[r]);
+        if (o.t[r] > to) after = std::min(after, o.t[r]);
+      }
+      if (on_front < 2) {
+        return "at x = " + short_number(x) + " the front holds " + (on_front == 0 ? "no observation" : "one observation") +
+               " (it passes between t = " + short_number(before) + " and " + short_number(after) +
+               "): measure more often there, or ";
+      }
+      i = end;
+    }
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string undetermined_parameter(const Observations& o, const FitOutcome& fit, const FitStatistics& s) {
+  for (std::size_t j = 0; j < fit.fitted.size() && j < s.profile.size(); ++j) {
+    const bool low = std::isnan(s.profile[j].low), high = std::isnan(s.profile[j].high);
+    if (!low && !high) continue;
+    const std::string name(parameter_name(fit.fitted[j]));
+    const std::string fix = "give --" + name + " and leave " + name + " out of --fit";
+    // The spread of a front is what D sets: a front between the observations leaves it free.
+    const std::string front = fit.fitted[j] == Parameter::D ? unobserved_front(o, fit) : "";
+    return "not determined: the data do not bound " + name + (low && high ? " on either side" : low ? " from below" : " from above") +
+           "; " + (front.empty() ? fix + ", or measure more often or at more positions" : front + fix);
+  }
+  return "";
+}
 
 std::string contradicted_options(const Observations& o, const FitOutcome& fit) {
   for (const auto test : {falling_curve, rising_and_falling, above_inlet}) {
@@ -157,7 +214,8 @@ std::string fit_verdict(const Observations& o, const FitOutcome& fit, const FitS
         s.dependent.size() == 1
             ? std::string(parameter_name(s.dependent[0])) + " does not change the model at these observations"
             : names_in_words(s.dependent) + " cannot be told apart by these data";
-    return "not identifiable: " + what + " (J^T J is singular); the values are the best found, without errors";
+    return "not identifiable: " + what + " (J^T J is singular); the values are the best found, without errors; give " +
+           (s.dependent.size() == 1 ? "it a value" : "one of them a value") + " instead of fitting it";
   }
   return "";
 }

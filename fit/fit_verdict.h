@@ -37,4 +37,17 @@ std::string contradicted_options(const Observations& o, const FitOutcome& fit);
 // "not identifiable: ".
 std::string fit_verdict(const Observations& o, const FitOutcome& fit, const FitStatistics& statistics);
 
+// A fit that fit_verdict passed, whose profile intervals (statistics.profile) are known:
+// "" when each has both ends. A side the profile never closes (the sum of squares stays
+// under the 95 % level as far as it was followed, short of a bound 0 of v or k) is a
+// parameter the data do not determine, whatever its Wald error says: then, for the first
+// such, "not determined: the data do not bound D from below" and what would: for D, where a
+// front of the fitted model (a stretch of time in which it changes at least half as fast
+// as at its steepest) holds fewer than two observations at a position, "; at x = 0.3 the
+// front holds no observation (it passes between t = 0.2 and 0.4): measure more often
+// there, or give --D and leave D out of --fit", the times those of the observations
+// either side of it; otherwise "; give --D and leave D out of --fit, or measure more
+// often or at more positions".
+std::string undetermined_parameter(const Observations& o, const FitOutcome& fit, const FitStatistics& statistics);
+
 }  // namespace ade1d

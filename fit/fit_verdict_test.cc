@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fit/fit_testing.h"
+#include "fit/global_fit.h"
 #include "fit/start_values.h"
 
 namespace ade1d {
@@ -125,8 +126,39 @@ TEST(FitVerdict, NamesParametersTheDataCannotTellApart) {
   s.given[static_cast<std::size_t>(P::pulse)] = true;
   const Fitted f = fit_as_a_new_user(rising, s);
   EXPECT_EQ(f.statistics.failure, "not identifiable: pulse does not change the model at these observations (J^T J is "
-                                  "singular); the values are the best found, without errors");
+                                  "singular); the values are the best found, without errors; give it a value instead of fitting it");
   EXPECT_TRUE(f.statistics.std_error.empty() && f.statistics.correlation.empty());
+}
+
+// A pulse with decay at Peclet 1000 (v 1, D 0.001, k 0.5, pulse 1, semi-infinite) seen at
+// 0.3, 0.6 and 1 every 0.2, noise 0.02, fitted as the program fits: the fronts pass
+// between the observations, and the best fit has D = 7.5e-12 with a Wald error of 2.8e-10,
+// the truth 3.6 million such errors away. Its profile never closes below: D is not
+// determined, which the verdict says, with the front to measure. Measured there every
+// 0.01 as well, the same experiment gives a fit to trust whose intervals hold the truth.
+TEST(FitVerdict, AParameterWhoseProfileDoesNotCloseIsNotDetermined) {
+  const ColumnModel column{1.0, true, true};
+  const ModelParameters truth = model_values(1.0, 0.001, 0.5, 1.0, 0.0, 1.0);
+  FitSetup s = fitting(column, {P::v, P::D, P::k}, truth);
+  s.given[static_cast<std::size_t>(P::pulse)] = true;
+  const auto fit = [&](const Observations& o) {
+    Fitted f{global_fit(o, s, starting_values(o, s)), {}};
+    f.statistics = fit_statistics(o, f.fit);
+    return f;
+  };
+  const Fitted sparse = fit(model_observations(column, truth, even_times(20, 4.0), {0.3, 0.6, 1.0}, 0.02, 329));
+  EXPECT_EQ(sparse.statistics.failure,
+            "not determined: the data do not bound D on either side; at x = 0.3 the front holds no observation (it "
+            "passes between t = 0.2 and 0.4): measure more often there, or give --D and leave D out of --fit");
+  std::vector<double> times = even_times(20, 4.0);
+  for (int i = 0; i <= 40; ++i) times.push_back(0.2 + 0.01 * i);
+  const Fitted dense = fit(model_observations(column, truth, times, {0.3, 0.6, 1.0}, 0.02, 329));
+  ASSERT_EQ(dense.statistics.failure, "");
+  const std::size_t d = 1;
+  EXPECT_LE(dense.statistics.ci_low[d], truth.D);
+  EXPECT_GE(dense.statistics.ci_high[d], truth.D);
+  EXPECT_LE(dense.statistics.profile[d].low, truth.D);
+  EXPECT_GE(dense.statistics.profile[d].high, truth.D);
 }
 
 }  // namespace
