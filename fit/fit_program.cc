@@ -105,9 +105,10 @@ std::string read_data(const FitOptions& o, Observations& observations) {
 }
 
 // Every output asked for, staged; the fault of the first that cannot be made. The
-// parameter file's grid goes to grid.
-Diagnostic stage_all(const FitOptions& o, const FitReport& r, OutputSet& set, RunGrid& grid) {
-  if (!o.params_file.empty()) {
+// parameter file's grid goes to grid. A fit that failed hands no values to ade1d: its
+// JSON and figure show what went wrong, but no parameter file is written.
+Diagnostic stage_all(const FitOptions& o, const FitReport& r, bool trusted, OutputSet& set, RunGrid& grid) {
+  if (!o.params_file.empty() && trusted) {
     const double finish = *std::max_element(r.observations->t.begin(), r.observations->t.end());
     const double deepest = *std::max_element(r.observations->x.begin(), r.observations->x.end());
     std::string text;
@@ -134,19 +135,22 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
   const FitStatistics statistics = fit_statistics(observations, outcome);
   const FitReport r{data_name(o), &observations, &o.setup, &outcome, &statistics, &start};
   std::string report = fit_report_text(r, o.table);
+  const std::string trouble = fit_trouble(outcome, statistics);
   OutputSet set;
   RunGrid grid;
-  if (const Diagnostic fault = stage_all(o, r, set, grid); failed(fault)) {
+  if (const Diagnostic fault = stage_all(o, r, trouble.empty(), set, grid); failed(fault)) {
     discard_outputs(set);
     return refuse(format_diagnostic(fault));
   }
-  if (!o.params_file.empty()) report += "run: " + o.params_file + " has " + grid.summary + "\n";
+  if (!o.params_file.empty()) {
+    report += trouble.empty() ? "run: " + o.params_file + " has " + grid.summary + "\n"
+                              : "run: " + o.params_file + " is not written: the fit failed\n";
+  }
   if (const int status = write_out(report); status != 0) {
     discard_outputs(set);
     return status;
   }
   if (const Diagnostic fault = commit_outputs(set); failed(fault)) return refuse(format_diagnostic(fault));
-  const std::string trouble = fit_trouble(outcome, statistics);
   if (trouble.empty()) return 0;
   std::fprintf(stderr, "ade1d-fit: %s\n", trouble.c_str());
   return TROUBLE;

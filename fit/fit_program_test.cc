@@ -270,8 +270,6 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
        "./r.json: is also the output r.json"},
       {"a usage error", good, {"obs.csv", "--D", "0"}, "ade1d-fit: --D must be above 0\nusage: ade1d-fit OBS.csv"},
       {"JSON on standard output", good, {"obs.csv", "--json", "-"}, "ade1d-fit: --json -: standard output is not"},
-      {"a run that cannot start", "t, c\n0, 0\n0, 0\n0, 0\n", {"obs.csv", "--x", "1", "--params-out", "r.in"},
-       "r.in: the observations end at t = 0"},
       {"a pulse for ade1d", good, {"obs.csv", "--pulse", "1", "--params-out", "r.in"},
        "ade1d-fit: --params-out: ade1d holds the inlet for the whole run: a pulse cannot be run; leave out --params-out"},
       {"a lag for ade1d", good, {"obs.csv", "--fit", "v,D,lag", "--params-out", "r.in"},
@@ -352,8 +350,12 @@ TEST(FitProgram, ReportsParametersTheDataCannotDetermineWithStatusOne) {
   const std::string folder = make_temp_dir();
   write_file(folder + "/obs.csv", "t, c\n5, 0.61\n5, 0.60\n5, 0.62\n5, 0.59\n");
   const RunResult run =
-      run_fit(folder, {"obs.csv@1", "--fit", "k,inlet", "--v", "1", "--D", "0.05", "--json", "r.json", "-o", "f.svg"});
+      run_fit(folder, {"obs.csv@1", "--fit", "k,inlet", "--v", "1", "--D", "0.05", "--json", "r.json", "-o", "f.svg",
+                       "--params-out", "run.in"});
   EXPECT_EQ(run.status, 1);
+  // The JSON and the figure show the failure; no parameter file hands its values to ade1d.
+  EXPECT_EQ(read_file(folder + "/run.in"), "");
+  EXPECT_NE(run.out.find("run: run.in is not written: the fit failed\n"), std::string::npos) << run.out;
   const std::string trouble = "not identifiable: k and inlet cannot be told apart by these data";
   EXPECT_EQ(run.err.rfind("ade1d-fit: " + trouble, 0), 0u) << run.err;
   EXPECT_NE(run.out.find("\n" + trouble), std::string::npos) << run.out;
