@@ -12,8 +12,8 @@
 // resident forms of both inlets, with decay); J. C. Parker and M. Th. van Genuchten (1984),
 // "Flux-averaged and volume-averaged concentrations in continuum approaches to solute
 // transport" (the flux-averaged forms). Each form below was derived again from its Laplace
-// transform, e^((h - q) x) times 1 / p, 2h / (p (q + h)), (q + h) / (2hp) or 1 / p, with
-// h = v / 2D and q = sqrt(h^2 + (p + k) / D).
+// transform, e^((h - q) x) times, in their order, 1 / p, 2h / (p (q + h)), (q + h) / (2hp)
+// and 1 / p, with h = v / 2D and q = sqrt(h^2 + (p + k) / D).
 //
 // With u = sqrt(v^2 + 4 k D), s = 2 sqrt(D t), xi(b) = (x + b t) / s, a step of a unit inlet
 // into a clean column gives U(x, t) (U0 the same with k = 0):
@@ -44,7 +44,9 @@
 // concentration inlet within 1e-13 of its own scale, max(|c_inlet|, |c_initial|) times
 // (u + v) / 2v + sqrt(D / (pi v^2 t)) (it exceeds the inlet value where decay steepens the
 // profile, and it is unbounded as t goes to 0 at the inlet, where a concentration inlet
-// starts with an infinite dispersive flux).
+// starts with an infinite dispersive flux). Checked against the published forms in long
+// double where they can be evaluated (v x / D up to 11000, k not small; below 1e-15 there),
+// and beyond that by the identities, the inlet's condition and the equation.
 #pragma once
 
 #include <span>
@@ -102,7 +104,8 @@ UnitResponses equilibrium_responses(const PreparedEquilibrium& prepared, double 
 
 // The observed concentration at x >= 0 (below 0 taken as 0), the inlet held from t = 0: the
 // initial value for t <= 0; the inlet value at x = 0 for a concentration inlet observed as
-// resident. The same values, to rounding, as semi_infinite_concentration for that form.
+// resident. For t > 0 the same values, to rounding, as semi_infinite_concentration for that
+// form.
 double equilibrium_concentration(const PreparedEquilibrium& prepared, double x, double t);
 
 // A piecewise-constant inlet: from time `time` on the inlet is `level` times c_inlet, until
