@@ -56,18 +56,6 @@ SourceTerms source_terms(double v, double dispersion, double k) {
   return s;
 }
 
-// (1/2) e^((v - u) x / 2D) erfc((x - u t) / s) + (1/2) e^((v + u) x / 2D) erfc((x + u t) / s):
-// the second exponential and erfc together are e^(-(x - v t)^2 / 4Dt - k t) erfcx(...).
-double source_response(const SourceTerms& s, double x, double t) {
-  const Product vt = two_product(s.v, t);
-  const double gap = (x - vt.value) - vt.error;  // x - v t
-  const double dt = s.dispersion * t;
-  const double root = std::sqrt(dt);
-  const double front = std::exp(-gap * gap / (4.0 * dt) - s.k * t);
-  const double behind = std::exp(-s.excess * x) * std::erfc((gap - 2.0 * s.dispersion * s.excess * t) / (2.0 * root));
-  return 0.5 * (behind + front * erfcx((x + s.u * t) / (2.0 * root)));
-}
-
 // With a = 2 - x, e^(-Pe (1 - x)) times
 //   (lambda - h) / (2 (lambda + h)) e^((v - u) a / 2D) erfc((a - u t) / s)
 //   + (3h + lambda) / (2 (lambda + h)) e^((v + u) a / 2D) erfc((a + u t) / s)
@@ -105,6 +93,23 @@ UnitResponses responses(const ImageForm& f, double x, double t, bool outlet) {
 }
 
 }  // namespace
+
+// The second exponential and erfc of the source together are e^(-(x - v t)^2 / 4Dt - k t)
+// erfcx(...), the front; e^((v - u) x / 2D) = e^(-excess x).
+SourcePieces source_pieces(const SourceTerms& s, double x, double t) {
+  const Product vt = two_product(s.v, t);
+  const double gap = (x - vt.value) - vt.error;  // x - v t
+  const double dt = s.dispersion * t;
+  const double root = std::sqrt(dt);
+  const double front = std::exp(-gap * gap / (4.0 * dt) - s.k * t);
+  const double behind = std::exp(-s.excess * x) * std::erfc((gap - 2.0 * s.dispersion * s.excess * t) / (2.0 * root));
+  return {behind, front, root};
+}
+
+double source_response(const SourceTerms& s, double x, double t) {
+  const SourcePieces p = source_pieces(s, x, t);
+  return 0.5 * (p.behind + p.front * erfcx((x + s.u * t) / (2.0 * p.root)));
+}
 
 ImageForm image_form(double v, double dispersion, double k) {
   return {source_terms(v, dispersion, 0.0), source_terms(v, dispersion, k)};

@@ -32,6 +32,18 @@ ImageForm image_form(double v, double dispersion, double k);
 // The semi-infinite column, the inlet's source alone, for x > 0 and t > 0.
 UnitResponses semi_infinite_responses(const ImageForm& f, double x, double t);
 
+// The inlet's source of one response at x >= 0, t > 0, with s = 2 sqrt(D t):
+// (1/2) e^((v - u) x / 2D) erfc((x - u t) / s) + (1/2) e^((v + u) x / 2D) erfc((x + u t) / s),
+// the second term formed as front erfcx((x + u t) / s). Its pieces are kept for the other
+// closed forms of the semi-infinite column, which weight the same functions differently.
+struct SourcePieces {
+  double behind = 0.0;  // e^((v - u) x / 2D) erfc((x - u t) / s), at most 2
+  double front = 0.0;   // e^(-(x - v t)^2 / 4Dt - k t), at most 1; x - v t without the rounding of v t
+  double root = 0.0;    // sqrt(D t)
+};
+SourcePieces source_pieces(const SourceTerms& s, double x, double t);
+double source_response(const SourceTerms& s, double x, double t);
+
 // The column, the source and the outlet's image, for 0 < x <= 1 and t > 0; exact where
 // images_suffice.
 UnitResponses column_image_responses(const ImageForm& f, double x, double t);
