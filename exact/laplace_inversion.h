@@ -24,16 +24,17 @@ namespace ade1d {
 // e^(abscissa t) (a bounded f: abscissa 0). The series has 2 terms + 1 nodes.
 // Accuracy with these settings, on [t_max / 2, t_max], as the tests check it for 1/s,
 // 1/(s + a), e^(-a sqrt s) / s and a delayed step e^(-sT)/s farther than t_max / 10 from its
-// jump: absolute error below 1e-10 of max|f|. Rounding, grown by e^(gamma t) up to
-// tolerance^(-1/3), gives about 1e-11 of the transform's scale; a feature narrower than the
-// range costs more: a front of width sqrt(2 D t) / v = t / 22 (column Peclet number 1000)
-// is reached to 1e-9 (laplace_model.h states where). Fewer terms lose a sharp front; a wider
-// range or a larger tolerance loses it too, a smaller tolerance or period loses to rounding.
+// jump: absolute error below 1e-10 of max|f|, 2e-11 measured. Rounding, grown by e^(gamma t)
+// up to tolerance^(-1/4), gives about 1e-12 of the transform's scale; a feature narrower than
+// the range costs more: a front of width sqrt(2 D t) / v = t / 22 (column Peclet number
+// 1000) is reached to 1e-9 (laplace_model.h states where it is not). A period of 1.5 t_max
+// or fewer terms lose that front sooner; with a period of 1.5 t_max the fraction also met
+// near-zero divisors of its table at some times (errors of 1e-9 on a smooth response).
 struct InversionSettings {
-  int terms = 40;  // M: 2M + 1 nodes, the fraction of depth 2M
+  int terms = 60;  // M: 2M + 1 nodes, the fraction of depth 2M
   double abscissa = 0.0;
   double tolerance = 1e-14;
-  double period_factor = 1.5;
+  double period_factor = 2.0;
 };
 
 // The times of one range of accurate values, t_max / 2 to t_max.
