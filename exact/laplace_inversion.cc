@@ -35,12 +35,12 @@ ContinuedFraction continued_fraction(const std::vector<Complex>& values) {
 
   // The quotient-difference table, one column at a time: q holds q_r^(i), e holds e_r^(i).
   std::vector<Complex> q(2 * terms), e(2 * terms + 1, Complex(0.0));
-  for (int i = 0; i < 2 * terms; ++i) q[i] = a[i + 1] / a[i];
+  for (int i = 0; i < 2 * terms; ++i) q[i] = quotient(a[i + 1], a[i]);
   for (int r = 1; r <= terms; ++r) {
     for (int i = 0; i <= 2 * (terms - r); ++i) e[i] = q[i + 1] - q[i] + e[i + 1];
     const Complex q_first = q[0];
     if (r < terms)
-      for (int i = 0; i <= 2 * (terms - r) - 1; ++i) q[i] = q[i + 1] * e[i + 1] / e[i];
+      for (int i = 0; i <= 2 * (terms - r) - 1; ++i) q[i] = quotient(q[i + 1] * e[i + 1], e[i]);
     // d_(2r-1) = -q_r^(0), d_(2r) = -e_r^(0); a 0 ends the fraction there exactly, and what
     // the table gives after a division by 0 is not used.
     for (const Complex next : {-q_first, -e[0]}) {
@@ -66,7 +66,7 @@ double invert_at(const InversionNodes& nodes, const ContinuedFraction& fraction,
       // The tail beyond d_2M, as the paper estimates it: the fraction continued with its
       // last two coefficients repeated, whose sum is a root of a quadratic.
       const Complex h = 0.5 * (1.0 + (d[last - 1] - d[last]) * z);
-      step = -h * (1.0 - std::sqrt(1.0 + d[last] * z / (h * h)));
+      step = -h * (1.0 - std::sqrt(1.0 + quotient(d[last] * z, h * h)));
     }
     const Complex a_next = a + step * a_before, b_next = b + step * b_before;
     a_before = a;
@@ -74,7 +74,7 @@ double invert_at(const InversionNodes& nodes, const ContinuedFraction& fraction,
     a = a_next;
     b = b_next;
   }
-  return std::exp(nodes.gamma * t) / nodes.period * (a / b).real();
+  return std::exp(nodes.gamma * t) / nodes.period * quotient(a, b).real();
 }
 
 }  // namespace ade1d

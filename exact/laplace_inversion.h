@@ -12,6 +12,7 @@
 // The range shares the transform's values and the fraction; only the last step is per time.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -60,6 +61,19 @@ struct ContinuedFraction {
   bool complete = false;
 };
 ContinuedFraction continued_fraction(const std::vector<std::complex<double>>& values);
+
+// a / b by Smith's method, b != 0: the library's quotient to rounding for finite values,
+// without its recovery of infinities and NaN, which costs a call per quotient, the most
+// frequent operation of the fraction and of a transform's value.
+inline std::complex<double> quotient(std::complex<double> a, std::complex<double> b) {
+  const double br = b.real(), bi = b.imag();
+  if (std::abs(br) >= std::abs(bi)) {
+    const double r = bi / br, scale = 1.0 / (br + bi * r);
+    return {(a.real() + a.imag() * r) * scale, (a.imag() - a.real() * r) * scale};
+  }
+  const double r = br / bi, scale = 1.0 / (bi + br * r);
+  return {(a.real() * r + a.imag()) * scale, (a.imag() * r - a.real()) * scale};
+}
 
 // f(t) for 0 < t <= 2T from the nodes and the fraction of the transform's values there:
 // (e^(gamma t) / T) Re(fraction at z = e^(i pi t / T)). 0 where the fraction is empty.

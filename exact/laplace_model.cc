@@ -50,12 +50,12 @@ ColumnTransforms column_transforms(const PreparedColumnModel& prepared, double x
   if (m.model == TransportModel::nonequilibrium && m.alpha > 0.0) {
     const Complex second = prepared.capacity * s + m.immobile_reaction_rate;
     const Complex g = second + m.alpha;
-    p += m.alpha * second / g;
-    source += m.alpha * prepared.capacity / g;
+    p += quotient(m.alpha * second, g);
+    source += quotient(Complex(m.alpha * prepared.capacity), g);
   }
   const double h = prepared.h, d = m.dispersion;
   const Complex q = std::sqrt(h * h + p / d);
-  const Complex q_minus_h = (p / d) / (q + h);  // q - h without its cancellation at large h
+  const Complex q_minus_h = quotient(p / d, q + h);  // q - h without its cancellation at large h
   const Complex w = q_minus_h * (d / m.velocity);
   const Complex decay = std::exp(-q_minus_h * x);
   const bool flux_inlet = m.inlet_type == InletType::flux;
@@ -64,17 +64,17 @@ ColumnTransforms column_transforms(const PreparedColumnModel& prepared, double x
   if (m.column == ColumnKind::semi_infinite) {
     response = decay;
     if (flux_observed) response *= 1.0 + w;
-    if (flux_inlet) response /= 1.0 + w;
+    if (flux_inlet) response = quotient(response, 1.0 + w);
   } else {
     // The profile of the column with the outlet's reflection, e^(-2q(L - x)) from x.
-    const Complex rho = w / (1.0 + w);
+    const Complex rho = quotient(w, 1.0 + w);
     auto profile = [&](double at, bool flux) {
       const Complex e = std::exp(-2.0 * q * (m.length - at));
-      return flux ? 1.0 + w - e * w * w / (1.0 + w) : 1.0 + rho * e;
+      return flux ? 1.0 + w - e * w * rho : 1.0 + rho * e;
     };
-    response = decay * profile(x, flux_observed) / profile(0.0, flux_inlet);
+    response = quotient(decay * profile(x, flux_observed), profile(0.0, flux_inlet));
   }
-  return {response / s, source / p * (1.0 - response)};
+  return {quotient(response, s), quotient(source, p) * (1.0 - response)};
 }
 
 namespace {
@@ -86,6 +86,23 @@ struct Term {
   double weight = 0.0;
   bool initial = false;
 };
+
+// The terms of the inversion at x: the front there is sqrt(2 / Pe) of its arrival time wide,
+// Pe = v x / D, and a sharper front needs more terms. Each count is one step above the least
+// that reached 1e-11 of the semi-infinite column's unit step response, with and without
+// decay, at the largest Peclet number of its row: the initial concentration's response with
+// decay needs the step (1e-9 instead of 1e-10 at Peclet 300 and 500). 60 terms reach 1e-9 up
+// to 1000 (laplace_model.h).
+int inversion_terms(double peclet) {
+  struct Row {
+    double peclet;
+    int terms;
+  };
+  constexpr Row ROWS[] = {{30.0, 24}, {100.0, 32}, {300.0, 48}};
+  for (const Row& row : ROWS)
+    if (peclet <= row.peclet) return row.terms;
+  return 60;
+}
 
 // The least power of 2 at or above tau > 0.
 double range_end(double tau) {
@@ -114,6 +131,8 @@ std::vector<double> column_concentrations(const PreparedColumnModel& prepared, d
 
   // The terms in ranges of the inversion, longest first: the range (2^(n-1), 2^n] holds every
   // tau in it, so that a value does not depend on the other times asked for with it.
+  InversionSettings settings;
+  settings.terms = inversion_terms(m.velocity * x / m.dispersion);
   std::vector<Complex> step_values, initial_values;
   for (std::size_t first = 0; first < terms.size();) {
     const double t_max = range_end(terms[first].tau);
@@ -123,7 +142,7 @@ std::vector<double> column_concentrations(const PreparedColumnModel& prepared, d
       initial_needed = initial_needed || terms[end].initial;
       ++end;
     }
-    const InversionNodes nodes = inversion_nodes(t_max);
+    const InversionNodes nodes = inversion_nodes(t_max, settings);
     step_values.clear();
     initial_values.clear();
     for (const Complex s : nodes.s) {
