@@ -127,7 +127,8 @@ std::vector<double> column_concentrations(const PreparedColumnModel& prepared, d
     for (const HistoryStep& step : prepared.steps)
       if (times[i] > step.time) terms.push_back({times[i] - step.time, i, step.step, false});
   }
-  std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.tau > b.tau; });
+  // Stable: a time's terms of equal tau are added in their own order, whatever the others.
+  std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.tau > b.tau; });
 
   // The terms in ranges of the inversion, longest first: the range (2^(n-1), 2^n] holds every
   // tau in it, so that a value does not depend on the other times asked for with it.
