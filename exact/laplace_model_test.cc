@@ -125,6 +125,32 @@ TEST(LaplaceModel, AFluxInletObservedAsFluxIsAConcentrationInletObservedAsReside
   EXPECT_GT(std::fabs(outlet_curve(flux)[20] - outlet_curve(two_regions(ColumnKind::semi_infinite))[20]), 1e-3);
 }
 
+TEST(LaplaceModel, TheFluxAveragedConcentrationIsTheResidentLessItsDispersiveFlux) {
+  // c1 - (D / v) dc1/dx with the slope from resident values 1e-4 apart (its error, from the
+  // third derivative and the inversion's rounding, below 1e-7); at the inlet a flux inlet's
+  // flux-averaged concentration is the inlet's history itself.
+  for (const ColumnKind column : {ColumnKind::semi_infinite, ColumnKind::finite})
+    for (const InletType inlet : {InletType::concentration, InletType::flux}) {
+      // Near the outlet of a dispersive column, where its reflection is felt.
+      ColumnModel resident = two_regions(column);
+      resident.inlet_type = inlet;
+      resident.dispersion = 0.4;
+      ColumnModel flux = resident;
+      flux.observed = ObservedConcentration::flux_averaged;
+      const double x = 0.8, dx = 1e-4, ratio = resident.dispersion / resident.velocity;
+      const std::vector<double> ahead = outlet_curve(resident, x + dx), behind = outlet_curve(resident, x - dx);
+      const std::vector<double> here = outlet_curve(resident, x), observed = outlet_curve(flux, x);
+      for (std::size_t i = 0; i < here.size(); ++i)
+        EXPECT_NEAR(observed[i], here[i] - ratio * (ahead[i] - behind[i]) / (2.0 * dx), 1e-7)
+            << (column == ColumnKind::finite ? "finite" : "semi-infinite") << " time " << i;
+      if (inlet != InletType::flux) continue;
+      const PreparedColumnModel at_inlet = prepare_column_model(flux);
+      for (const double t : {0.2, 1.0, 1.7, 3.0})
+        EXPECT_NEAR(column_concentration(at_inlet, 0.0, t), t < 0.5 ? 1.0 : t > 1.5 && t < 2.0 ? 2.0 : 0.0, 1e-10)
+            << "t " << t;
+    }
+}
+
 TEST(LaplaceModel, BetaOneAndALargeAlphaAreTheEquilibriumModel) {
   for (const ColumnKind column : {ColumnKind::semi_infinite, ColumnKind::finite})
     for (const InletType inlet : {InletType::concentration, InletType::flux})
