@@ -174,6 +174,20 @@ TEST(LaplaceModel, BetaOneAndALargeAlphaAreTheEquilibriumModel) {
       }
 }
 
+TEST(LaplaceModel, ApproachesTheSteadyProfileOfBothDecays) {
+  // Under a constant inlet, the second region at c2 = alpha c1 / (alpha + k2) removes
+  // alpha k2 / (alpha + k2) c1 besides k c1: on the semi-infinite column the profile is
+  // e^((h - q) x), q = sqrt(h^2 + (k + alpha k2 / (alpha + k2)) / D), and the initial
+  // concentration has decayed away.
+  ColumnModel m = two_regions(ColumnKind::semi_infinite);
+  m.history = {{0.0, 1.0}};
+  const double rate = m.reaction_rate + m.alpha * m.immobile_reaction_rate / (m.alpha + m.immobile_reaction_rate);
+  const double h = m.velocity / (2.0 * m.dispersion), q = std::sqrt(h * h + rate / m.dispersion);
+  const PreparedColumnModel prepared = prepare_column_model(m);
+  for (const double x : {0.5, 2.0})
+    EXPECT_NEAR(column_concentration(prepared, x, 300.0), std::exp((h - q) * x), 1e-10) << "x " << x;
+}
+
 TEST(LaplaceModel, RetardationRescalesTimeForTheEquilibriumModel) {
   // R dc/dt = D c'' - v c' - k c: c(x, t; R, v, D, k) = c(x, t / R; 1, v, D, k)
   // = c(x, t; 1, v / R, D / R, k / R), for every inlet and observation.
