@@ -1,13 +1,13 @@
 #include "fit/fit_program.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/program_output.h"
+#include "cli/exit_status.h"
 #include "cli/program_files.h"
 #include "cli/program_start.h"
 #include "cli/temporary_guard.h"
@@ -23,13 +23,12 @@ namespace ade1d {
 
 namespace {
 
-constexpr int TROUBLE = 1;
-constexpr int REFUSED = 2;
+constexpr const char* PROGRAM = "ade1d-fit";
 
-// One line, whatever a name or a value in the message holds (see escaped_text).
+// One line, whatever a name or a value in the message holds (see format_diagnostic).
 int refuse(const std::string& message) {
-  std::fprintf(stderr, "ade1d-fit: %s\n", escaped_text(message).c_str());
-  return REFUSED;
+  report_fault(PROGRAM, {"", 0, message});
+  return EXIT_REFUSED;
 }
 
 int write_out(const std::string& text) {
@@ -129,8 +128,8 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
   const ModelParameters start = starting_values(observations, o.setup);
   const FitOutcome outcome = global_fit(observations, o.setup, start);
   if (!outcome.produced) {
-    std::fprintf(stderr, "ade1d-fit: %s\n", outcome.error.c_str());
-    return TROUBLE;
+    report_fault(PROGRAM, {"", 0, outcome.error});
+    return EXIT_FAILED;
   }
   const FitStatistics statistics = fit_statistics(observations, outcome);
   const FitReport r{data_name(o), &observations, &o.setup, &outcome, &statistics, &start};
@@ -152,8 +151,8 @@ int fit_and_write(const FitOptions& o, const Observations& observations) {
   }
   if (const Diagnostic fault = commit_outputs(set); failed(fault)) return refuse(format_diagnostic(fault));
   if (trouble.empty()) return 0;
-  std::fprintf(stderr, "ade1d-fit: %s\n", trouble.c_str());
-  return TROUBLE;
+  report_fault(PROGRAM, {"", 0, trouble});
+  return EXIT_FAILED;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "plot/plot_program.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/program_output.h"
+#include "cli/exit_status.h"
 #include "cli/program_files.h"
 #include "cli/program_start.h"
 #include "cli/temporary_guard.h"
@@ -25,14 +25,13 @@ namespace ade1d {
 
 namespace {
 
-constexpr int REFUSED = 2;
 constexpr const char* PROGRAM = "ade1d-plot";
 // The rows go to their file in pieces of about this size.
 constexpr std::size_t CSV_PIECE = std::size_t{1} << 20;
 
 int refuse(const Diagnostic& fault) {
-  std::fprintf(stderr, "%s: %s\n", PROGRAM, format_diagnostic(fault).c_str());
-  return REFUSED;
+  report_fault(PROGRAM, fault);
+  return EXIT_REFUSED;
 }
 
 std::string default_figure(const std::string& output_file) {
@@ -101,8 +100,7 @@ int run_plot_program(int argc, char** argv) {
   }
   const Comparison c = with_parameters ? compare_with_exact(out, p) : compare_without_parameters(out);
   if (!out.complete) {
-    const std::string warning = format_diagnostic({o.output_file, out.end_line, partial_output_warning(out, c)});
-    std::fprintf(stderr, "%s: %s\n", PROGRAM, warning.c_str());
+    report_fault(PROGRAM, {o.output_file, out.end_line, partial_output_warning(out, c)});
   }
 
   const RunCaption caption = run_caption(out, with_parameters ? &p : nullptr, c);
