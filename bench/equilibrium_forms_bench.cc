@@ -16,15 +16,15 @@ namespace {
 
 struct Kind {
   const char* name;
-  InletCondition inlet;
+  InletType inlet;
   ObservedConcentration observed;
 };
 
 constexpr Kind KINDS[] = {
-    {"concentration_resident", InletCondition::concentration, ObservedConcentration::resident},
-    {"concentration_flux", InletCondition::concentration, ObservedConcentration::flux_averaged},
-    {"flux_resident", InletCondition::flux, ObservedConcentration::resident},
-    {"flux_flux", InletCondition::flux, ObservedConcentration::flux_averaged},
+    {"concentration_resident", InletType::concentration, ObservedConcentration::resident},
+    {"concentration_flux", InletType::concentration, ObservedConcentration::flux_averaged},
+    {"flux_resident", InletType::flux, ObservedConcentration::resident},
+    {"flux_flux", InletType::flux, ObservedConcentration::flux_averaged},
 };
 
 // v = 1 and R = 2: the front reaches x = 1 at t = 2; 0.6 is early, 6 late. The initial value

@@ -14,8 +14,8 @@ using namespace ade1d;
 
 namespace {
 
-ColumnModel effluent_model(TransportModel kind, bool pulse, double peclet = 20.0) {
-  ColumnModel m;
+ColumnExperiment effluent_model(TransportModel kind, bool pulse, double peclet = 20.0) {
+  ColumnExperiment m;
   m.model = kind;
   m.inlet_type = InletType::flux;
   m.observed = ObservedConcentration::flux_averaged;
@@ -41,10 +41,10 @@ std::vector<double> effluent_times() {
 // One evaluation: the model prepared for a parameter set, then the 40 values; the counter
 // per_evaluation is its cost, as a fit pays it per parameter set.
 void BM_Curve(benchmark::State& state, TransportModel kind, bool pulse, double peclet) {
-  const ColumnModel m = effluent_model(kind, pulse, peclet);
+  const ColumnExperiment m = effluent_model(kind, pulse, peclet);
   const std::vector<double> times = effluent_times();
   for (auto _ : state) {
-    const PreparedColumnModel prepared = prepare_column_model(m);
+    const PreparedColumnExperiment prepared = prepare_column_experiment(m);
     benchmark::DoNotOptimize(column_concentrations(prepared, m.length, times).back());
   }
   state.counters["per_evaluation"] =
@@ -52,7 +52,7 @@ void BM_Curve(benchmark::State& state, TransportModel kind, bool pulse, double p
 }
 
 void BM_Transform(benchmark::State& state) {
-  const PreparedColumnModel prepared = prepare_column_model(effluent_model(TransportModel::nonequilibrium, false));
+  const PreparedColumnExperiment prepared = prepare_column_experiment(effluent_model(TransportModel::nonequilibrium, false));
   const InversionNodes nodes = inversion_nodes(4.0);
   for (auto _ : state)
     for (const std::complex<double> s : nodes.s) benchmark::DoNotOptimize(column_transforms(prepared, 1.0, s).step);
@@ -61,7 +61,7 @@ void BM_Transform(benchmark::State& state) {
 }
 
 void BM_Fraction(benchmark::State& state) {
-  const PreparedColumnModel prepared = prepare_column_model(effluent_model(TransportModel::nonequilibrium, false));
+  const PreparedColumnExperiment prepared = prepare_column_experiment(effluent_model(TransportModel::nonequilibrium, false));
   const InversionNodes nodes = inversion_nodes(4.0);
   std::vector<std::complex<double>> values;
   for (const std::complex<double> s : nodes.s) values.push_back(column_transforms(prepared, 1.0, s).step);

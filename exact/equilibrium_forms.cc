@@ -24,7 +24,7 @@ bool equilibrium_problem_defined(const EquilibriumProblem& p) {
   const bool finite = std::isfinite(p.c_inlet) && std::isfinite(p.c_initial) && std::isfinite(p.velocity) &&
                       std::isfinite(p.dispersion) && std::isfinite(p.reaction_rate) && std::isfinite(p.retardation);
   if (!finite || !(p.retardation > 0.0)) return false;
-  const bool plain = p.inlet == InletCondition::concentration && p.observed == ObservedConcentration::resident;
+  const bool plain = p.inlet == InletType::concentration && p.observed == ObservedConcentration::resident;
   if (!(p.velocity > 0.0 || (plain && p.velocity == 0.0))) return false;
   // v / R, D / R and k / R must stay finite too.
   const TransportProblem moving{p.c_inlet, p.c_initial, p.velocity / p.retardation, p.dispersion / p.retardation,
@@ -36,11 +36,11 @@ bool equilibrium_problem_defined(const EquilibriumProblem& p) {
 namespace {
 
 FormWeights form_weights(const EquilibriumProblem& p, const SourceTerms& s) {
-  if (p.inlet == InletCondition::flux && p.observed == ObservedConcentration::resident) {
+  if (p.inlet == InletType::flux && p.observed == ObservedConcentration::resident) {
     const double share = s.v / (s.u + s.v);
     return {share, -share, -s.slope_weight, 0.0};
   }
-  if (p.inlet == InletCondition::concentration && p.observed == ObservedConcentration::flux_averaged)
+  if (p.inlet == InletType::concentration && p.observed == ObservedConcentration::flux_averaged)
     return {(s.u + s.v) / (4.0 * s.v), -s.excess * s.dispersion / (2.0 * s.v), 0.0,
             s.dispersion * std::numbers::inv_sqrtpi / s.v};
   return {0.5, 0.5, 0.0, 0.0};  // A, which source_response forms
@@ -89,7 +89,7 @@ PreparedEquilibrium prepare_equilibrium(const EquilibriumProblem& p) {
   e.moving = {p.c_inlet, p.c_initial, p.velocity / p.retardation, p.dispersion / p.retardation,
               p.reaction_rate / p.retardation};
   e.form = exact_form(e.moving);
-  e.source_alone = (p.inlet == InletCondition::concentration) == (p.observed == ObservedConcentration::resident);
+  e.source_alone = (p.inlet == InletType::concentration) == (p.observed == ObservedConcentration::resident);
   // The advected front keeps only k: the source's constants carry it for both responses.
   e.terms.plain.k = 0.0;
   e.terms.decayed.k = e.moving.reaction_rate;

@@ -51,14 +51,13 @@
 
 #include <span>
 
+#include "exact/column_conditions.h"
 #include "exact/exact_solution.h"
 #include "exact/image_form.h"
 #include "exact/unit_responses.h"
 
 namespace ade1d {
 
-enum class InletCondition { concentration, flux };        // first type, third type
-enum class ObservedConcentration { resident, flux_averaged };
 
 struct EquilibriumProblem {
   double c_inlet = 0.0;
@@ -67,7 +66,7 @@ struct EquilibriumProblem {
   double dispersion = 0.0;     // D
   double reaction_rate = 0.0;  // k
   double retardation = 1.0;    // R
-  InletCondition inlet = InletCondition::concentration;
+  InletType inlet = InletType::concentration;
   ObservedConcentration observed = ObservedConcentration::resident;
 };
 
@@ -107,15 +106,6 @@ UnitResponses equilibrium_responses(const PreparedEquilibrium& prepared, double 
 // resident. For t > 0 the same values, to rounding, as semi_infinite_concentration for that
 // form.
 double equilibrium_concentration(const PreparedEquilibrium& prepared, double x, double t);
-
-// A piecewise-constant inlet: from time `time` on the inlet is `level` times c_inlet, until
-// the next level's time; before the first it is 0 (the column is at its initial value at
-// t = 0). The pulse of length T is {{0, 1}, {T, 0}}; two pulses {{0, 1}, {T1, 0}, {T2, 1},
-// {T3, 0}}.
-struct InletLevel {
-  double time = 0.0;
-  double level = 0.0;
-};
 
 // True when every time and level is finite and the times are at least 0 and never decrease.
 bool inlet_history_defined(std::span<const InletLevel> history);

@@ -12,7 +12,7 @@ namespace ade1d {
 
 namespace {
 
-using Inlet = InletCondition;
+using Inlet = InletType;
 using Observed = ObservedConcentration;
 
 EquilibriumProblem problem(Inlet inlet, Observed observed, double pe, double k, double r = 1.0, double c_inlet = 1.0,

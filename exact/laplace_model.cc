@@ -9,7 +9,7 @@ namespace ade1d {
 
 using Complex = std::complex<double>;
 
-bool laplace_model_defined(const ColumnModel& m) {
+bool laplace_model_defined(const ColumnExperiment& m) {
   const double values[] = {m.length, m.c_inlet, m.c_initial, m.velocity, m.dispersion, m.reaction_rate, m.retardation,
                            m.beta, m.alpha, m.immobile_reaction_rate};
   if (!std::all_of(std::begin(values), std::end(values), [](double a) { return std::isfinite(a); })) return false;
@@ -25,8 +25,8 @@ bool laplace_model_defined(const ColumnModel& m) {
   return true;
 }
 
-PreparedColumnModel prepare_column_model(const ColumnModel& model) {
-  PreparedColumnModel prepared;
+PreparedColumnExperiment prepare_column_experiment(const ColumnExperiment& model) {
+  PreparedColumnExperiment prepared;
   prepared.model = model;
   prepared.h = model.velocity / (2.0 * model.dispersion);
   const bool two_regions = model.model == TransportModel::nonequilibrium;
@@ -41,8 +41,8 @@ PreparedColumnModel prepare_column_model(const ColumnModel& model) {
   return prepared;
 }
 
-ColumnTransforms column_transforms(const PreparedColumnModel& prepared, double x, Complex s) {
-  const ColumnModel& m = prepared.model;
+ColumnTransforms column_transforms(const PreparedColumnExperiment& prepared, double x, Complex s) {
+  const ColumnExperiment& m = prepared.model;
   // p, the rate of the mobile concentration's equation, and S, the initial concentration's
   // source, with the second region eliminated.
   Complex p = prepared.mobile_capacity * s + m.reaction_rate;
@@ -113,9 +113,9 @@ double range_end(double tau) {
 
 }  // namespace
 
-std::vector<double> column_concentrations(const PreparedColumnModel& prepared, double x,
+std::vector<double> column_concentrations(const PreparedColumnExperiment& prepared, double x,
                                           const std::vector<double>& times) {
-  const ColumnModel& m = prepared.model;
+  const ColumnExperiment& m = prepared.model;
   std::vector<double> values(times.size(), 0.0);
   std::vector<Term> terms;
   for (std::size_t i = 0; i < times.size(); ++i) {
@@ -168,7 +168,7 @@ std::vector<double> column_concentrations(const PreparedColumnModel& prepared, d
   return values;
 }
 
-double column_concentration(const PreparedColumnModel& prepared, double x, double t) {
+double column_concentration(const PreparedColumnExperiment& prepared, double x, double t) {
   return column_concentrations(prepared, x, {t}).front();
 }
 

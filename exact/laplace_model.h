@@ -42,20 +42,14 @@
 #include <complex>
 #include <vector>
 
+#include "exact/column_conditions.h"
+
 namespace ade1d {
 
 enum class TransportModel { equilibrium, nonequilibrium };
-enum class InletType { concentration, flux };
-enum class ObservedConcentration { resident, flux_averaged };
 enum class ColumnKind { semi_infinite, finite };
 
-// From time, level times the inlet value; levels in increasing time.
-struct InletLevel {
-  double time = 0.0;
-  double level = 0.0;
-};
-
-struct ColumnModel {
+struct ColumnExperiment {
   TransportModel model = TransportModel::equilibrium;
   InletType inlet_type = InletType::concentration;
   ObservedConcentration observed = ObservedConcentration::resident;
@@ -76,7 +70,7 @@ struct ColumnModel {
 // True when the model below is defined: v > 0, D > 0, R > 0, k >= 0, L > 0 for the finite
 // column; for the nonequilibrium model also 0 < beta <= 1, alpha >= 0, k2 >= 0; the history's
 // times increasing; everything finite.
-bool laplace_model_defined(const ColumnModel& model);
+bool laplace_model_defined(const ColumnExperiment& model);
 
 // A model prepared once for evaluation at many (x, t): the constants that depend on
 // neither s nor t, and the steps of the inlet history with the initial concentration.
@@ -84,15 +78,15 @@ struct HistoryStep {
   double time = 0.0;
   double step = 0.0;  // the inlet's change at time, times c_inlet
 };
-struct PreparedColumnModel {
-  ColumnModel model;
+struct PreparedColumnExperiment {
+  ColumnExperiment model;
   double h = 0.0;                // v / 2D
   double capacity = 0.0;         // (1 - beta) R, of the second region
   double mobile_capacity = 0.0;  // beta R, or R
   bool decays = false;           // k or k2 above 0: the initial concentration has its own inversion
   std::vector<HistoryStep> steps;
 };
-PreparedColumnModel prepare_column_model(const ColumnModel& model);  // needs laplace_model_defined
+PreparedColumnExperiment prepare_column_experiment(const ColumnExperiment& model);  // needs laplace_model_defined
 
 // The transforms at one s: of the response to a unit inlet step, and of the initial
 // concentration's response to a unit initial concentration with no inlet.
@@ -100,7 +94,7 @@ struct ColumnTransforms {
   std::complex<double> step;
   std::complex<double> initial;
 };
-ColumnTransforms column_transforms(const PreparedColumnModel& prepared, double x, std::complex<double> s);
+ColumnTransforms column_transforms(const PreparedColumnExperiment& prepared, double x, std::complex<double> s);
 
 // The observed concentration at x (0 <= x, x <= L on the finite column) at each of the
 // times, in their order; at t <= 0 the initial concentration. Each time since a step of
@@ -108,7 +102,7 @@ ColumnTransforms column_transforms(const PreparedColumnModel& prepared, double x
 // (2^(n-1), 2^n] that holds it: the times share the transform's values and its fraction in
 // each range, so many times at one x cost little more than one, and a value is the same
 // whichever times are asked for with it.
-std::vector<double> column_concentrations(const PreparedColumnModel& prepared, double x, const std::vector<double>& times);
-double column_concentration(const PreparedColumnModel& prepared, double x, double t);
+std::vector<double> column_concentrations(const PreparedColumnExperiment& prepared, double x, const std::vector<double>& times);
+double column_concentration(const PreparedColumnExperiment& prepared, double x, double t);
 
 }  // namespace ade1d

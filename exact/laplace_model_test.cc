@@ -19,8 +19,8 @@ std::vector<double> log_times(double first, double last, int count) {
   return t;
 }
 
-ColumnModel equilibrium(double v, double d, double k, ColumnKind column) {
-  ColumnModel m;
+ColumnExperiment equilibrium(double v, double d, double k, ColumnKind column) {
+  ColumnExperiment m;
   m.column = column;
   m.c_inlet = 1.0;
   m.c_initial = 0.3;
@@ -32,7 +32,7 @@ ColumnModel equilibrium(double v, double d, double k, ColumnKind column) {
 
 // The closed form of the equilibrium model with a concentration inlet, resident, R = 1,
 // for the model's history of levels: the sum of its steps, each a unit step shifted in time.
-double closed_form(const ColumnModel& m, double x, double t) {
+double closed_form(const ColumnExperiment& m, double x, double t) {
   auto value = [&](double c_inlet, double c_initial, double at) {
     if (!(at > 0.0)) return c_initial;
     const TransportProblem p{c_inlet, c_initial, m.velocity, m.dispersion, m.reaction_rate};
@@ -56,11 +56,11 @@ TEST(LaplaceModel, FollowsTheClosedFormsAcrossPecletNumbersAndTimes) {
       for (const double k : {0.0, 0.7})
         for (const auto& history : histories)
           for (const double x : {0.3, 1.0}) {
-            ColumnModel m = equilibrium(1.0, 1.0 / pe, k, column);
+            ColumnExperiment m = equilibrium(1.0, 1.0 / pe, k, column);
             m.history = history;
             const double arrival = std::min(x / m.velocity, x * x / m.dispersion);
             const std::vector<double> times = log_times(0.1 * arrival, 6.0, 60);
-            const std::vector<double> c = column_concentrations(prepare_column_model(m), x, times);
+            const std::vector<double> c = column_concentrations(prepare_column_experiment(m), x, times);
             for (std::size_t i = 0; i < times.size(); ++i) {
               EXPECT_NEAR(c[i], closed_form(m, x, times[i]), 1e-9)
                   << (column == ColumnKind::finite ? "finite" : "semi-infinite") << " Pe " << pe << " k " << k
@@ -80,9 +80,9 @@ TEST(LaplaceModel, ReachesASharperFrontLessClosely) {
     double bound;
   };
   for (const Case c : {Case{2000.0, 1e-6}, Case{1e4, 1e-3}}) {
-    const ColumnModel m = equilibrium(1.0, 1.0 / c.peclet, 0.7, ColumnKind::finite);
+    const ColumnExperiment m = equilibrium(1.0, 1.0 / c.peclet, 0.7, ColumnKind::finite);
     const std::vector<double> times = log_times(0.5, 2.0, 200);
-    const std::vector<double> values = column_concentrations(prepare_column_model(m), 1.0, times);
+    const std::vector<double> values = column_concentrations(prepare_column_experiment(m), 1.0, times);
     double worst = 0.0;
     for (std::size_t i = 0; i < times.size(); ++i) {
       const double error = std::fabs(values[i] - closed_form(m, 1.0, times[i]));
@@ -94,8 +94,8 @@ TEST(LaplaceModel, ReachesASharperFrontLessClosely) {
 }
 
 // A nonequilibrium model with decay and a two-pulse history, the fixture of the identities.
-ColumnModel two_regions(ColumnKind column) {
-  ColumnModel m = equilibrium(0.8, 0.05, 0.1, column);
+ColumnExperiment two_regions(ColumnKind column) {
+  ColumnExperiment m = equilibrium(0.8, 0.05, 0.1, column);
   m.model = TransportModel::nonequilibrium;
   m.retardation = 2.5;
   m.beta = 0.4;
@@ -105,8 +105,8 @@ ColumnModel two_regions(ColumnKind column) {
   return m;
 }
 
-std::vector<double> outlet_curve(const ColumnModel& m, double x = 1.0) {
-  return column_concentrations(prepare_column_model(m), x, log_times(0.05, 20.0, 40));
+std::vector<double> outlet_curve(const ColumnExperiment& m, double x = 1.0) {
+  return column_concentrations(prepare_column_experiment(m), x, log_times(0.05, 20.0, 40));
 }
 
 void expect_same_curves(const std::vector<double>& a, const std::vector<double>& b, double tolerance) {
@@ -115,7 +115,7 @@ void expect_same_curves(const std::vector<double>& a, const std::vector<double>&
 }
 
 TEST(LaplaceModel, AFluxInletObservedAsFluxIsAConcentrationInletObservedAsResidentOnTheSemiInfiniteColumn) {
-  ColumnModel flux = two_regions(ColumnKind::semi_infinite);
+  ColumnExperiment flux = two_regions(ColumnKind::semi_infinite);
   flux.inlet_type = InletType::flux;
   flux.observed = ObservedConcentration::flux_averaged;
   // The transforms differ by rounding, which the inversion brings to 1e-11.
@@ -132,10 +132,10 @@ TEST(LaplaceModel, TheFluxAveragedConcentrationIsTheResidentLessItsDispersiveFlu
   for (const ColumnKind column : {ColumnKind::semi_infinite, ColumnKind::finite})
     for (const InletType inlet : {InletType::concentration, InletType::flux}) {
       // Near the outlet of a dispersive column, where its reflection is felt.
-      ColumnModel resident = two_regions(column);
+      ColumnExperiment resident = two_regions(column);
       resident.inlet_type = inlet;
       resident.dispersion = 0.4;
-      ColumnModel flux = resident;
+      ColumnExperiment flux = resident;
       flux.observed = ObservedConcentration::flux_averaged;
       const double x = 0.8, dx = 1e-4, ratio = resident.dispersion / resident.velocity;
       const std::vector<double> ahead = outlet_curve(resident, x + dx), behind = outlet_curve(resident, x - dx);
@@ -144,7 +144,7 @@ TEST(LaplaceModel, TheFluxAveragedConcentrationIsTheResidentLessItsDispersiveFlu
         EXPECT_NEAR(observed[i], here[i] - ratio * (ahead[i] - behind[i]) / (2.0 * dx), 1e-7)
             << (column == ColumnKind::finite ? "finite" : "semi-infinite") << " time " << i;
       if (inlet != InletType::flux) continue;
-      const PreparedColumnModel at_inlet = prepare_column_model(flux);
+      const PreparedColumnExperiment at_inlet = prepare_column_experiment(flux);
       for (const double t : {0.2, 1.0, 1.7, 3.0})
         EXPECT_NEAR(column_concentration(at_inlet, 0.0, t), t < 0.5 ? 1.0 : t > 1.5 && t < 2.0 ? 2.0 : 0.0, 1e-10)
             << "t " << t;
@@ -156,18 +156,18 @@ TEST(LaplaceModel, BetaOneAndALargeAlphaAreTheEquilibriumModel) {
     for (const InletType inlet : {InletType::concentration, InletType::flux})
       for (const ObservedConcentration observed :
            {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
-        ColumnModel m = two_regions(column);
+        ColumnExperiment m = two_regions(column);
         m.inlet_type = inlet;
         m.observed = observed;
-        ColumnModel equal = m;
+        ColumnExperiment equal = m;
         equal.model = TransportModel::equilibrium;
         // beta = 1 with no decay in the second region, which then has no capacity.
-        ColumnModel one = m;
+        ColumnExperiment one = m;
         one.beta = 1.0;
         one.immobile_reaction_rate = 0.0;
         expect_same_curves(outlet_curve(one), outlet_curve(equal), 1e-11);
         // alpha 1e8: the regions are in equilibrium to 1e-8 of a time, the decays add.
-        ColumnModel fast = m;
+        ColumnExperiment fast = m;
         fast.alpha = 1e8;
         equal.reaction_rate = m.reaction_rate + m.immobile_reaction_rate;
         expect_same_curves(outlet_curve(fast), outlet_curve(equal), 1e-7);
@@ -179,11 +179,11 @@ TEST(LaplaceModel, ApproachesTheSteadyProfileOfBothDecays) {
   // alpha k2 / (alpha + k2) c1 besides k c1: on the semi-infinite column the profile is
   // e^((h - q) x), q = sqrt(h^2 + (k + alpha k2 / (alpha + k2)) / D), and the initial
   // concentration has decayed away.
-  ColumnModel m = two_regions(ColumnKind::semi_infinite);
+  ColumnExperiment m = two_regions(ColumnKind::semi_infinite);
   m.history = {{0.0, 1.0}};
   const double rate = m.reaction_rate + m.alpha * m.immobile_reaction_rate / (m.alpha + m.immobile_reaction_rate);
   const double h = m.velocity / (2.0 * m.dispersion), q = std::sqrt(h * h + rate / m.dispersion);
-  const PreparedColumnModel prepared = prepare_column_model(m);
+  const PreparedColumnExperiment prepared = prepare_column_experiment(m);
   for (const double x : {0.5, 2.0})
     EXPECT_NEAR(column_concentration(prepared, x, 300.0), std::exp((h - q) * x), 1e-10) << "x " << x;
 }
@@ -194,26 +194,26 @@ TEST(LaplaceModel, RetardationRescalesTimeForTheEquilibriumModel) {
   for (const InletType inlet : {InletType::concentration, InletType::flux})
     for (const ObservedConcentration observed :
          {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
-      ColumnModel m = two_regions(ColumnKind::finite);
+      ColumnExperiment m = two_regions(ColumnKind::finite);
       m.model = TransportModel::equilibrium;
       m.inlet_type = inlet;
       m.observed = observed;
       const double r = m.retardation;
-      ColumnModel slower = m;
+      ColumnExperiment slower = m;
       slower.retardation = 1.0;
       slower.velocity /= r;
       slower.dispersion /= r;
       slower.reaction_rate /= r;
-      ColumnModel unretarded = m;
+      ColumnExperiment unretarded = m;
       unretarded.retardation = 1.0;
       for (InletLevel& l : unretarded.history) l.time /= r;
       const std::vector<double> times = log_times(0.05, 20.0, 40);
       std::vector<double> scaled;
       for (const double t : times) scaled.push_back(t / r);
-      const PreparedColumnModel prepared = prepare_column_model(m);
+      const PreparedColumnExperiment prepared = prepare_column_experiment(m);
       const std::vector<double> c = column_concentrations(prepared, 0.7, times);
-      expect_same_curves(c, column_concentrations(prepare_column_model(slower), 0.7, times), 1e-9);
-      expect_same_curves(c, column_concentrations(prepare_column_model(unretarded), 0.7, scaled), 1e-9);
+      expect_same_curves(c, column_concentrations(prepare_column_experiment(slower), 0.7, times), 1e-9);
+      expect_same_curves(c, column_concentrations(prepare_column_experiment(unretarded), 0.7, scaled), 1e-9);
       EXPECT_EQ(column_concentration(prepared, 0.7, times[25]), c[25]);
     }
 }
@@ -222,7 +222,7 @@ TEST(LaplaceModel, TheEffluentOfAPulseCarriesTheMassPutIn) {
   // Without decay, a flux inlet of c_in for a time T0 puts in c_in T0 per unit flow; the
   // flux-averaged effluent of the column carries all of it out: its integral over time.
   for (const TransportModel kind : {TransportModel::equilibrium, TransportModel::nonequilibrium}) {
-    ColumnModel m = two_regions(ColumnKind::finite);
+    ColumnExperiment m = two_regions(ColumnKind::finite);
     m.model = kind;
     m.reaction_rate = m.immobile_reaction_rate = 0.0;
     m.c_initial = 0.0;
@@ -234,7 +234,7 @@ TEST(LaplaceModel, TheEffluentOfAPulseCarriesTheMassPutIn) {
     const double step = 200.0 / intervals;
     std::vector<double> times;
     for (int i = 0; i <= intervals; ++i) times.push_back(i * step);
-    const std::vector<double> c = column_concentrations(prepare_column_model(m), m.length, times);
+    const std::vector<double> c = column_concentrations(prepare_column_experiment(m), m.length, times);
     double sum = c.front() + c.back();
     for (int i = 1; i < intervals; ++i) sum += (i % 2 == 1 ? 4.0 : 2.0) * c[i];
     EXPECT_NEAR(sum * step / 3.0, m.c_inlet * 0.5, 1e-6) << (kind == TransportModel::equilibrium ? "equilibrium" : "two regions");
@@ -243,9 +243,9 @@ TEST(LaplaceModel, TheEffluentOfAPulseCarriesTheMassPutIn) {
 }
 
 TEST(LaplaceModel, IsDefinedForPositiveCoefficientsAndIncreasingTimes) {
-  const ColumnModel good = two_regions(ColumnKind::finite);
+  const ColumnExperiment good = two_regions(ColumnKind::finite);
   EXPECT_TRUE(laplace_model_defined(good));
-  ColumnModel m = good;
+  ColumnExperiment m = good;
   m.dispersion = 0.0;
   EXPECT_FALSE(laplace_model_defined(m));
   m = good;
@@ -258,7 +258,7 @@ TEST(LaplaceModel, IsDefinedForPositiveCoefficientsAndIncreasingTimes) {
   m.length = std::nan("");
   EXPECT_FALSE(laplace_model_defined(m));
   // Before the first time, and at t <= 0, the initial concentration.
-  EXPECT_EQ(column_concentration(prepare_column_model(good), 0.5, 0.0), good.c_initial);
+  EXPECT_EQ(column_concentration(prepare_column_experiment(good), 0.5, 0.0), good.c_initial);
 }
 
 }  // namespace
