@@ -26,7 +26,7 @@ TEST(CurveMoments, OfTheExactSolutionAreTheClosedForms) {
       {0.5, 0.02, 0.1, 0.6, 1.0}, {2.0, 0.5, 1.5, 3.0, 0.05}, {1.0, 0.001, 2.0, 1.0, 0.2},
   };
   for (const Case& c : cases) {
-    const ColumnModel model{1.0, true, c.pulse > 0.0};
+    const ColumnModel model{.length = 1.0, .semi_infinite = true, .pulse = c.pulse > 0.0};
     const ModelParameters values = model_values(c.v, c.D, c.k, 1.0, 0.0, c.pulse);
     const double last = 6.0 * c.x / c.v + 2.0 * c.pulse;
     std::vector<double> t, conc;

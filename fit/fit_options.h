@@ -1,6 +1,7 @@
 // The command line of ade1d-fit: the data files, the model, which parameters are fitted and
 // the values given, the units, and the outputs asked for.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ extern const OptionTable FIT_OPTION_TABLE;
 // The number of grid points of the parameter file written for ade1d, unless --points:
 // ade1d's most, for the finest grid.
 constexpr int DEFAULT_RUN_POINTS = 100;
+
+// The most levels of --inlet-history.
+constexpr std::size_t MAX_HISTORY_LEVELS = 1000;
 
 // One data file and, written FILE@X, the position of its rows when it has no column x.
 struct DataFile {

@@ -159,7 +159,7 @@ TEST(FitProgram, TheParameterFileRunsCloseToTheExactSolutionAtTheDeepestObservat
   for (const Case& c : cases) {
     const std::string what = "v " + std::to_string(c.v) + ", D " + std::to_string(c.D) + ", xd " + std::to_string(c.xd);
     const std::string folder = make_temp_dir();
-    const ColumnModel model{c.length, c.semi_infinite, false};
+    const ColumnModel model{.length = c.length, .semi_infinite = c.semi_infinite, .pulse = false};
     const ModelParameters truth = model_values(c.v, c.D);
     const double finish = 2.0 * c.xd / c.v;
     const Observations o = model_observations(model, truth, even_times(40, finish), {c.xd / 2, c.xd});
@@ -305,7 +305,7 @@ TEST(FitProgram, RefusesWithStatusTwoAndWritesNothing) {
 // (the second with ';' and decimal commas), with a column sd: one weighted fit, its units
 // in the report, the JSON and the figure.
 TEST(FitProgram, FitsSeveralFilesAtTheirPositionsInTheirUnits) {
-  const ColumnModel model{30.0, false, false};
+  const ColumnModel model{.length = 30.0, .semi_infinite = false, .pulse = false};
   const ModelParameters truth = model_values(2.0, 1.0, 0.0, 250.0);
   const std::string folder = make_temp_dir();
   for (const auto& [file, x, header] : {std::tuple{"a.csv", 11.0, "time [h], conc (mg/L), sd\n"},

@@ -18,15 +18,23 @@ struct FitSetup {
 inline bool is_fitted(const FitSetup& s, Parameter p) { return s.fitted[static_cast<std::size_t>(p)]; }
 inline bool is_given(const FitSetup& s, Parameter p) { return s.given[static_cast<std::size_t>(p)]; }
 
-// Whether the model has the parameter at all: the pulse only for a pulse, the lag only
-// when fitted or given; the others always.
+// Whether the model has the parameter at all: the pulse only for a pulse, the lag and R
+// only when fitted or given (R also in the nonequilibrium model), beta, alpha and k2 only
+// in the nonequilibrium model; the others always.
 inline bool in_model(const FitSetup& s, Parameter p) {
-  if (p == Parameter::pulse) return s.model.pulse;
-  if (p == Parameter::lag) return is_fitted(s, p) || is_given(s, p);
-  return true;
+  const bool two_regions = s.model.kind == TransportModel::nonequilibrium;
+  switch (p) {
+    case Parameter::pulse: return s.model.pulse;
+    case Parameter::lag: return is_fitted(s, p) || is_given(s, p);
+    case Parameter::R: return two_regions || is_fitted(s, p) || is_given(s, p);
+    case Parameter::k2:
+    case Parameter::beta:
+    case Parameter::alpha: return two_regions;
+    default: return true;
+  }
 }
 
-// The fitted parameters in the order v, D, k, inlet, initial, pulse, lag.
+// The fitted parameters in the order of ALL_PARAMETERS.
 inline std::vector<Parameter> fitted_parameters(const FitSetup& s) {
   std::vector<Parameter> list;
   for (const Parameter p : ALL_PARAMETERS) {

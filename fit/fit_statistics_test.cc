@@ -19,7 +19,7 @@ namespace {
 // a tenth land outside it. The mean of s^2 must be the noise variance within 2 % (its
 // standard error is 0.7 %): dividing by n instead of n - p would be 5 % low.
 TEST(FitStatistics, IntervalsHoldTheTrueValuesInNineteenFitsOfTwenty) {
-  const ColumnModel column{1.0, true, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = true, .pulse = false};
   const ModelParameters truth = model_values(1.0, 0.02, 0.0);
   const double noise = 0.02;
   const int fits = 1000;
@@ -47,7 +47,7 @@ TEST(FitStatistics, IntervalsHoldTheTrueValuesInNineteenFitsOfTwenty) {
 // The errors and correlations of one small fit against s^2 (J^T J)^-1 formed here from a
 // Jacobian of the model's own central differences, inverted by Gauss-Jordan elimination.
 TEST(FitStatistics, ErrorsAreThoseOfTheCovarianceOfAFiniteDifferenceJacobian) {
-  const ColumnModel column{2.0, false, false};
+  const ColumnModel column{.length = 2.0, .semi_infinite = false, .pulse = false};
   const ModelParameters truth = model_values(1.5, 0.04, 0.3);
   const std::vector<Parameter> fitted = {Parameter::v, Parameter::D, Parameter::k};
   const Observations o = model_observations(column, truth, even_times(6, 3.0), {1.0, 2.0}, 0.01, 5);
@@ -124,7 +124,7 @@ TEST(FitStatistics, ParametersTheDataCannotDetermineAreNamed) {
       {{P::v, P::D, P::k, P::inlet}, std::vector<double>(8, 5.0), 1.0, {P::v, P::D, P::k, P::inlet}},
       {{P::v, P::D}, even_times(8, 2.0), 0.0, {P::v}},
   };
-  const ColumnModel column{1.0, false, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
   ModelParameters truth = model_values(1.0, 0.05, 0.4);
   for (const Case& c : cases) {
     const Observations o = model_observations(column, truth, c.times, {c.x}, 0.01, 3);

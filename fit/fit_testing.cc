@@ -66,7 +66,7 @@ RunResult run_fit(const std::string& folder, const std::vector<std::string>& arg
 }
 
 std::string breakthrough_example_text() {
-  const ColumnModel column{30.0, false, false};
+  const ColumnModel column{.length = 30.0, .semi_infinite = false, .pulse = false};
   const Observations o = model_observations(column, model_values(12.0, 3.6), even_times(60, 6.0), {30.0}, 0.01, 2024);
   std::string text =
       "# A breakthrough curve at the outlet of a column 30 cm long: time t in hours and the\n"

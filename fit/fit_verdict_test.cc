@@ -48,8 +48,8 @@ const auto same = [](double c) { return c; };
 // Options the data contradict, and data no model of these options can fit, from hostile
 // tries: each is refused with why, and where the data show it, what to give instead.
 TEST(FitVerdict, RefusesWhatTheDataContradictAndSaysWhatToGive) {
-  const ColumnModel column{1.0, false, false};
-  const ColumnModel pulse_column{1.0, false, true};
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
+  const ColumnModel pulse_column{.length = 1.0, .semi_infinite = false, .pulse = true};
   const ModelParameters truth = model_values(1.0, 0.01);
   struct Case {
     std::string what;
@@ -91,7 +91,7 @@ TEST(FitVerdict, RefusesWhatTheDataContradictAndSaysWhatToGive) {
 // Near 1e-160 the sums of squares underflow in the data's units, not in the residual
 // scale's: the errors come out as those of the same data at 1, times 1e-160 for the inlet.
 TEST(FitVerdict, DataNearTheEndsOfTheRangeKeepTheirErrors) {
-  const ColumnModel column{1.0, false, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
   const Observations at_one = curve(column, model_values(1.0, 0.01), 0.01, same);
   const FitSetup s = fitting(column, {P::v, P::D, P::inlet});
   const Fitted one = fit_as_a_new_user(at_one, s);
@@ -111,7 +111,7 @@ TEST(FitVerdict, DataNearTheEndsOfTheRangeKeepTheirErrors) {
 // A good fit whose Jacobian is singular is not identifiable, and says which parameters:
 // a column that vanishes, and two parameters whose estimates correlate to 1.0000.
 TEST(FitVerdict, NamesParametersTheDataCannotTellApart) {
-  const ColumnModel column{1.0, false, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
   const ModelParameters truth = model_values(1.0, 0.05, 0.4);
   // Replicates at one late time: only k and the inlet together are determined.
   const Observations late = model_observations(column, truth, std::vector<double>(8, 5.0), {1.0}, 0.01, 3);
@@ -120,7 +120,7 @@ TEST(FitVerdict, NamesParametersTheDataCannotTellApart) {
             0u)
       << replicates.statistics.failure;
   // A pulse longer than the experiment: its length does not change the model.
-  const ColumnModel pulse_column{1.0, false, true};
+  const ColumnModel pulse_column{.length = 1.0, .semi_infinite = false, .pulse = true};
   const Observations rising = curve(pulse_column, model_values(1.0, 0.01, 0, 1, 0, 10.0), 0.01, same);
   FitSetup s = fitting(pulse_column, {P::v, P::D, P::pulse}, model_values(1.0, 0.01, 0, 1, 0, 10.0));
   s.given[static_cast<std::size_t>(P::pulse)] = true;
@@ -137,7 +137,7 @@ TEST(FitVerdict, NamesParametersTheDataCannotTellApart) {
 // determined, which the verdict says, with the front to measure. Measured there every
 // 0.01 as well, the same experiment gives a fit to trust whose intervals hold the truth.
 TEST(FitVerdict, AParameterWhoseProfileDoesNotCloseIsNotDetermined) {
-  const ColumnModel column{1.0, true, true};
+  const ColumnModel column{.length = 1.0, .semi_infinite = true, .pulse = true};
   const ModelParameters truth = model_values(1.0, 0.001, 0.5, 1.0, 0.0, 1.0);
   FitSetup s = fitting(column, {P::v, P::D, P::k}, truth);
   s.given[static_cast<std::size_t>(P::pulse)] = true;

@@ -28,6 +28,10 @@ double factor_for(Parameter p, const int* powers) {
     case Parameter::D: return std::pow(SPREAD_WIDE, powers[1]);
     case Parameter::k: return std::pow(SPREAD_WIDE, powers[2]);
     case Parameter::pulse: return std::pow(SPREAD_NARROW, powers[3]);
+    case Parameter::R:
+    case Parameter::k2:
+    case Parameter::beta:
+    case Parameter::alpha:
     case Parameter::inlet:
     case Parameter::initial:
     case Parameter::lag: break;

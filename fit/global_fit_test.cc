@@ -27,7 +27,7 @@ TEST(GlobalFit, APulseWithDecayIsRecoveredOrRefusedNeverWrong) {
       for (const double k : {0.1, 0.5, 2.0}) {
         for (const double pulse : {0.2, 0.5, 1.0}) {
           for (const std::vector<double>& positions : {std::vector<double>{1.0}, std::vector<double>{0.3, 0.6, 1.0}}) {
-            const ColumnModel model{1.0, semi_infinite, true};
+            const ColumnModel model{.length = 1.0, .semi_infinite = semi_infinite, .pulse = true};
             const ModelParameters truth = model_values(1.0, 1.0 / peclet, k, 1.0, 0.0, pulse);
             const Observations o = model_observations(model, truth, even_times(40, 3.0 + pulse), positions);
             FitSetup s = setup_fitting(model, truth, {P::v, P::D, P::k});
@@ -60,7 +60,7 @@ TEST(GlobalFit, APulseWithDecayIsRecoveredOrRefusedNeverWrong) {
 // lies below the fit's minimum, and on a fine grid of 4 standard errors either side the
 // lowest node is the one next to the fitted values.
 TEST(GlobalFit, FindsTheMinimumThatABruteForceGridFinds) {
-  const ColumnModel model{1.0, true, true};
+  const ColumnModel model{.length = 1.0, .semi_infinite = true, .pulse = true};
   const ModelParameters truth = model_values(1.0, 0.01, 0.0, 1.0, 0.0, 0.3);
   const Observations o = model_observations(model, truth, even_times(30, 2.0), {0.5, 1.0}, 0.01, 4);
   FitSetup s = setup_fitting(model, truth, {P::v, P::D, P::pulse});
@@ -117,7 +117,7 @@ TEST(GlobalFit, FindsTheMinimumThatABruteForceGridFinds) {
 // fault the lag mends); with --fit v,D,lag from the automatic start each of the three is
 // inside its Wald and its profile interval, the fit a success.
 TEST(GlobalFit, ALaggedClockIsFittedByTheLag) {
-  const ColumnModel model{30.0, false, false};
+  const ColumnModel model{.length = 30.0, .semi_infinite = false, .pulse = false};
   ModelParameters truth = model_values(12.0, 3.6);
   truth.lag = 0.25;
   const Observations o = model_observations(model, truth, even_times(60, 6.0), {15.0, 30.0}, 0.01, 7);

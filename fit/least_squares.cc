@@ -13,22 +13,38 @@ namespace ade1d {
 
 namespace {
 
-// How the solver sees a parameter. D and pulse must stay above 0 and act by their
-// relative size: their logarithms. v and k may be 0 and often are, where the logarithm
-// would creep towards -inf in ever smaller steps while the slope of the model vanishes:
-// they are kept in their own units over their scale, mirrored at 0 (the solver sees |u|)
-// so that every step evaluates a defined model, and a step that crosses 0 puts them on
-// their bound. The inlet and initial values, on which the model depends linearly, over
-// the concentration scale. The lag, which must stay below the time at which the data rise
-// (lag_bound), as the logarithm of its distance from that bound.
+// How the solver sees a parameter. D, pulse, R and alpha must stay above 0 and act by
+// their relative size: their logarithms; so does v where the model needs a flow. v, k
+// and k2 may be 0 and often are, where the logarithm would creep towards -inf in ever
+// smaller steps while the slope of the model vanishes: they are kept in their own units
+// over their scale, mirrored at 0 (the solver sees |u|) so that every step evaluates a
+// defined model, and a step that crosses 0 puts them on their bound. beta, in (0, 1], is
+// bounded the same way at 1, where the model is at equilibrium: beta = e^(-|u|). The inlet
+// and initial values, on which the model depends linearly, over the concentration scale.
+// The lag, which must stay below the time at which the data rise (lag_bound), as the
+// logarithm of its distance from that bound.
 enum class Coordinate { logarithm, bounded, linear, below };
 
-Coordinate coordinate_of(Parameter p) {
-  if (p == Parameter::D || p == Parameter::pulse) return Coordinate::logarithm;
-  if (p == Parameter::lag) return Coordinate::below;
-  if (p == Parameter::v || p == Parameter::k) return Coordinate::bounded;
+Coordinate coordinate_of(const ColumnModel& model, Parameter p) {
+  switch (p) {
+    case Parameter::D:
+    case Parameter::pulse:
+    case Parameter::R:
+    case Parameter::alpha: return Coordinate::logarithm;
+    case Parameter::lag: return Coordinate::below;
+    case Parameter::v: return needs_flow(model) ? Coordinate::logarithm : Coordinate::bounded;
+    case Parameter::k:
+    case Parameter::k2:
+    case Parameter::beta: return Coordinate::bounded;
+    case Parameter::inlet:
+    case Parameter::initial: break;
+  }
   return Coordinate::linear;
 }
+
+// A bounded parameter's bound, and the side its values lie on (+1 above, -1 below).
+double bound_of(Parameter p) { return p == Parameter::beta ? 1.0 : 0.0; }
+double side_of(Parameter p) { return p == Parameter::beta ? -1.0 : 1.0; }
 
 // Finite-difference steps in those coordinates, so parts of each parameter's scale. The
 // forward step of the iteration balances truncation against the exact solution's
@@ -62,9 +78,9 @@ struct Problem {
 };
 
 double value_from(const Problem& q, Parameter p, double u, double scale) {
-  switch (coordinate_of(p)) {
+  switch (coordinate_of(q.s->model, p)) {
     case Coordinate::logarithm: return std::exp(u);
-    case Coordinate::bounded: return scale * std::fabs(u);
+    case Coordinate::bounded: return p == Parameter::beta ? std::exp(-std::fabs(u)) : scale * std::fabs(u);
     case Coordinate::below: return q.lag_bound - std::exp(u);
     case Coordinate::linear: break;
   }
@@ -72,10 +88,12 @@ double value_from(const Problem& q, Parameter p, double u, double scale) {
 }
 
 double coordinate_from(const Problem& q, Parameter p, double value, double scale) {
-  switch (coordinate_of(p)) {
+  switch (coordinate_of(q.s->model, p)) {
     case Coordinate::logarithm: return std::log(value);
     case Coordinate::below: return std::log(q.lag_bound - value);
     case Coordinate::bounded:
+      if (p == Parameter::beta) return -std::log(value);
+      break;
     case Coordinate::linear: break;
   }
   return value / scale;
@@ -97,9 +115,9 @@ void residuals(const Problem& q, const ModelParameters& values, double* f) {
     std::fill(f, f + o.t.size(), UNDEFINED_RESIDUAL);
     return;
   }
-  const PreparedModel model = prepare_model(q.s->model, values);
+  const std::vector<double> c = prepared_model_values(prepare_model(q.s->model, values), o.x, o.t);
   for (std::size_t i = 0; i < o.t.size(); ++i) {
-    const double r = (prepared_model_concentration(model, o.x[i], o.t[i]) - o.c[i]) / q.residual_scale * q.weight[i];
+    const double r = (c[i] - o.c[i]) / q.residual_scale * q.weight[i];
     f[i] = std::isfinite(r) ? std::clamp(r, -UNDEFINED_RESIDUAL, UNDEFINED_RESIDUAL) : UNDEFINED_RESIDUAL;
   }
 }
@@ -204,7 +222,7 @@ bool pushed_to_bound(const Problem& q, const gsl_multifit_nlinear_workspace* w, 
   double nearest = INFINITY;
   for (std::size_t j = 0; j < q.free.size(); ++j) {
     const double u = gsl_vector_get(w->x, j);
-    if (coordinate_of(q.free[j]) != Coordinate::bounded || !(std::fabs(u) <= NEAR_BOUND)) continue;
+    if (coordinate_of(q.s->model, q.free[j]) != Coordinate::bounded || !(std::fabs(u) <= NEAR_BOUND)) continue;
     double gradient = 0.0;
     for (std::size_t i = 0; i < n; ++i) gradient += gsl_matrix_get(w->J, i, j) * gsl_vector_get(w->f, i);
     if (u < 0.0) gradient = -gradient;  // the mirror: d|u| = -du there
@@ -239,7 +257,7 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
       return Stop::failed;
     }
     for (std::size_t j = 0; j < p; ++j) {
-      if (coordinate_of(q.free[j]) == Coordinate::bounded && gsl_vector_get(w->x, j) <= 0.0) {
+      if (coordinate_of(q.s->model, q.free[j]) == Coordinate::bounded && gsl_vector_get(w->x, j) <= 0.0) {
         crossed = j;
         return Stop::bound_reached;
       }
@@ -288,7 +306,7 @@ double largest_magnitude(const std::vector<double>& c) {
   return m;
 }
 
-// The residuals at values and the one-sided slope of them as parameter p rises from its
+// The residuals at values and the one-sided slope of them as parameter p leaves its
 // bound by a step of its scale; whether that slope lowers the sum of squares by more than
 // the gradient test allows (the parameter then leaves its bound), and the value a
 // Newton step along it reaches.
@@ -299,7 +317,7 @@ bool leaves_bound(const Problem& q, const ModelParameters& values, Parameter p, 
   residuals(q, values, r.data());
   ModelParameters shifted = values;
   const double h = CENTRAL_STEP * scale;
-  value_of(shifted, p) += h;
+  value_of(shifted, p) += side_of(p) * h;
   residuals(q, shifted, up.data());
   double jr = 0.0, jj = 0.0, rr = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -311,7 +329,9 @@ bool leaves_bound(const Problem& q, const ModelParameters& values, Parameter p, 
   if (!(jr < 0.0 && jj > 0.0)) return false;
   const Removable along{jr * jr / jj, rr - jr * jr / jj, 1};
   if (!gradient_test(along, n, fitted).empty()) return false;
-  release_value = -jr / jj;
+  // beta stays above 0: at most half the way there.
+  const double distance = p == Parameter::beta ? std::min(-jr / jj, 0.5) : -jr / jj;
+  release_value = bound_of(p) + side_of(p) * distance;
   return true;
 }
 
@@ -346,11 +366,12 @@ double parameter_scale(const Observations& o, const ModelParameters& values, Par
   const double value = std::fabs(value_of(values, p));
   const double t_max = o.t.empty() ? 1.0 : std::max(*std::max_element(o.t.begin(), o.t.end()), 1e-300);
   const double x_max = o.x.empty() ? 1.0 : *std::max_element(o.x.begin(), o.x.end());
-  switch (coordinate_of(p)) {
+  if (p == Parameter::beta) return value;
+  switch (coordinate_of(ColumnModel{}, p)) {
     case Coordinate::logarithm: return value;
     case Coordinate::below: return std::max(value, 1e-2 * t_max);
     case Coordinate::bounded: {
-      const double least = p == Parameter::k ? 1.0 / t_max : (x_max > 0.0 ? x_max : 1.0) / t_max * 1e-3;
+      const double least = p == Parameter::v ? (x_max > 0.0 ? x_max : 1.0) / t_max * 1e-3 : 1.0 / t_max;
       return std::max(value, std::isfinite(least) ? least : 1.0);
     }
     case Coordinate::linear: break;
@@ -375,6 +396,12 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
     out.error = "the fit cannot start: the model is not defined at the starting values";
     return out;
   }
+  for (const Parameter f : out.fitted) {
+    if (coordinate_of(s.model, f) == Coordinate::logarithm && !(value_of(start, f) > 0.0)) {
+      out.error = "the fit cannot start: " + std::string(parameter_name(f)) + " must start above 0";
+      return out;
+    }
+  }
   Problem q;
   if (is_fitted(s, Parameter::lag)) {
     q.lag_bound = lag_bound(o, s);
@@ -396,9 +423,12 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   for (const Parameter f : out.fitted) scales.push_back(parameter_scale(o, start, f, q.residual_scale));
   std::vector<int> releases(p, 0);
   ModelParameters values = start;
-  // A bounded parameter that starts at 0 starts on its bound, to be let go if it must.
+  // A bounded parameter that starts at its bound starts on it, to be let go if it must.
   for (std::size_t j = 0; j < p; ++j) {
-    if (coordinate_of(out.fitted[j]) == Coordinate::bounded && value_of(start, out.fitted[j]) <= 0.0) out.at_bound[j] = true;
+    const Parameter f = out.fitted[j];
+    if (coordinate_of(s.model, f) == Coordinate::bounded && side_of(f) * (value_of(start, f) - bound_of(f)) <= 0.0) {
+      out.at_bound[j] = true;
+    }
   }
   Stop stop = Stop::converged;
   for (;;) {
@@ -418,7 +448,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
     }
     if (stop == Stop::bound_reached) {
       const Parameter held = q.free[crossed];
-      value_of(values, held) = 0.0;
+      value_of(values, held) = bound_of(held);
       out.at_bound[static_cast<std::size_t>(std::find(out.fitted.begin(), out.fitted.end(), held) - out.fitted.begin())] = true;
       continue;
     }
@@ -442,8 +472,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   out.produced = true;
   out.values = values;
   out.model_c.resize(n);
-  const PreparedModel fitted = prepare_model(s.model, out.values);
-  for (std::size_t i = 0; i < n; ++i) out.model_c[i] = prepared_model_concentration(fitted, o.x[i], o.t[i]);
+  out.model_c = prepared_model_values(prepare_model(s.model, out.values), o.x, o.t);
   for (const Parameter f : out.fitted) out.parameter_scale.push_back(parameter_scale(o, out.values, f, out.residual_scale));
   out.sweeps += 1;
   if (!with_jacobian) return out;
@@ -467,18 +496,21 @@ std::vector<double> model_jacobian(const Observations& o, const FitSetup& s, con
     const Parameter f = fitted[j];
     const double value = value_of(values, f);
     ModelParameters shifted = values;
-    // Steps in the parameter's own units: a part of its scale, or of its value for D and
-    // pulse; with dC/dp = (dC/d log p) / p for those.
-    const bool logarithm = coordinate_of(f) == Coordinate::logarithm;
-    const double h = logarithm ? CENTRAL_STEP * value : CENTRAL_STEP * parameter_scale(o, values, f, q.residual_scale);
-    const bool one_sided = coordinate_of(f) == Coordinate::bounded && value - h < 0.0;
-    value_of(shifted, f) = value + h;
+    // Steps in the parameter's own units: a part of its scale, or of its value for those
+    // fitted as logarithms; with dC/dp = (dC/d log p) / p for those.
+    const Coordinate coordinate = coordinate_of(s.model, f);
+    const double h = coordinate == Coordinate::logarithm ? CENTRAL_STEP * value
+                                                         : CENTRAL_STEP * parameter_scale(o, values, f, q.residual_scale);
+    // Near its bound a bounded parameter steps away from it only, in the direction side.
+    const double side = side_of(f);
+    const bool one_sided = coordinate == Coordinate::bounded && side * (value - bound_of(f)) - h < 0.0;
+    value_of(shifted, f) = value + side * h;
     residuals(q, shifted, up.data());
-    value_of(shifted, f) = one_sided ? value + 2.0 * h : value - h;
+    value_of(shifted, f) = one_sided ? value + side * 2.0 * h : value - side * h;
     residuals(q, shifted, down.data());
     for (std::size_t i = 0; i < n; ++i) {
       // At a bound the second-order one-sided difference (-3 f0 + 4 f1 - f2) / (2 h).
-      const double d = one_sided ? (4.0 * up[i] - 3.0 * at[i] - down[i]) / (2.0 * h) : (up[i] - down[i]) / (2.0 * h);
+      const double d = side * (one_sided ? (4.0 * up[i] - 3.0 * at[i] - down[i]) / (2.0 * h) : (up[i] - down[i]) / (2.0 * h));
       J[i * p + j] = d * q.residual_scale * q.weight_scale;
     }
   }

@@ -51,7 +51,7 @@ TEST(LeastSquares, RecoversTheParametersOfNoiselessData) {
 }
 
 TEST(LeastSquares, SaysWhenTheIterationStopsShort) {
-  const ColumnModel column{1.0, false, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
   const Observations o = model_observations(column, model_values(1.0, 0.01), even_times(40, 2.0), {1.0});
   const FitSetup s = setup_fitting(column, model_values(0.5, 0.05), {Parameter::v, Parameter::D});
   const FitOutcome f = fit_observations(o, s, s.values, 1);
@@ -64,7 +64,7 @@ TEST(LeastSquares, SaysWhenTheIterationStopsShort) {
 }
 
 TEST(LeastSquares, ProducesNoValuesWithoutAModelOrEnoughData) {
-  const ColumnModel column{1.0, false, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
   const Observations o = model_observations(column, model_values(1.0, 0.01), {0.5, 1.0}, {1.0});
   const FitSetup s = setup_fitting(column, model_values(1.0, 0.01), {Parameter::v, Parameter::D});
   EXPECT_FALSE(fit_observations(o, s, s.values).produced);
@@ -79,7 +79,7 @@ TEST(LeastSquares, ProducesNoValuesWithoutAModelOrEnoughData) {
 // [0, t(0.95) s.e.] with the standard error of (J^T J)^-1 s^2 from a Jacobian formed
 // here by one-sided differences at k = 0.
 TEST(LeastSquares, AParameterWhoseBestValueIsBelowZeroEndsAtItsBound) {
-  const ColumnModel column{1.0, false, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
   const ModelParameters truth = model_values(1.0, 0.02, 0.0);
   int at_bound = 0;
   for (unsigned long seed = 1; seed <= 40; ++seed) {

@@ -1,16 +1,20 @@
 #include "fit/model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace ade1d {
 
 std::string_view parameter_name(Parameter p) {
-  static constexpr std::array<std::string_view, PARAMETER_COUNT> names = {"v", "D", "k", "inlet", "initial", "pulse", "lag"};
+  static constexpr std::array<std::string_view, PARAMETER_COUNT> names = {
+      "v", "D", "k", "inlet", "initial", "pulse", "lag", "R", "k2", "beta", "alpha"};
   return names[static_cast<std::size_t>(p)];
 }
 
 std::string_view parameter_unit(Parameter p) {
-  static constexpr std::array<std::string_view, PARAMETER_COUNT> units = {"L/T", "L^2/T", "1/T", "C", "C", "T", "T"};
+  static constexpr std::array<std::string_view, PARAMETER_COUNT> units = {"L/T", "L^2/T", "1/T", "C", "C", "T",
+                                                                          "T",   "1",     "1/T", "1", "1/T"};
   return units[static_cast<std::size_t>(p)];
 }
 
@@ -22,6 +26,10 @@ auto& field_of(Values& values, Parameter p) {
     case Parameter::v: return values.v;
     case Parameter::D: return values.D;
     case Parameter::k: return values.k;
+    case Parameter::R: return values.R;
+    case Parameter::k2: return values.k2;
+    case Parameter::beta: return values.beta;
+    case Parameter::alpha: return values.alpha;
     case Parameter::inlet: return values.inlet;
     case Parameter::initial: return values.initial;
     case Parameter::pulse: return values.pulse;
@@ -34,21 +42,107 @@ auto& field_of(Values& values, Parameter p) {
 double value_of(const ModelParameters& values, Parameter p) { return field_of(values, p); }
 double& value_of(ModelParameters& values, Parameter p) { return field_of(values, p); }
 
-bool model_defined(const ColumnModel& model, const ModelParameters& p) {
-  const bool finite = std::isfinite(p.v) && std::isfinite(p.D) && std::isfinite(p.k) && std::isfinite(p.inlet) &&
-                      std::isfinite(p.initial) && std::isfinite(p.lag) && std::isfinite(model.length);
-  const bool pulse_ok = !model.pulse || (std::isfinite(p.pulse) && p.pulse > 0.0);
-  return finite && pulse_ok && model.length > 0.0 && p.v >= 0.0 && p.D > 0.0 && p.k >= 0.0;
+double second_rate(const ColumnModel& model, const ModelParameters& values) {
+  return model.k2_follows_k ? values.k : values.k2;
 }
 
+bool at_equilibrium(const ColumnModel& model, const ModelParameters& values) {
+  return model.kind == TransportModel::equilibrium || values.beta == 1.0;
+}
+
+bool needs_flow(const ColumnModel& model) {
+  return model.kind == TransportModel::nonequilibrium || model.inlet_type == InletType::flux ||
+         model.observed == ObservedConcentration::flux_averaged;
+}
+
+bool model_defined(const ColumnModel& model, const ModelParameters& p) {
+  for (const Parameter q : ALL_PARAMETERS) {
+    if (!std::isfinite(value_of(p, q))) return false;
+  }
+  if (!std::isfinite(model.length) || !(model.length > 0.0)) return false;
+  if (model.pulse && !(p.pulse > 0.0)) return false;
+  if (!(p.D > 0.0 && p.R > 0.0 && p.k >= 0.0 && (needs_flow(model) ? p.v > 0.0 : p.v >= 0.0))) return false;
+  if (model.kind == TransportModel::nonequilibrium &&
+      !(p.beta > 0.0 && p.beta <= 1.0 && p.alpha >= 0.0 && second_rate(model, p) >= 0.0))
+    return false;
+  for (std::size_t i = 0; i < model.history.size(); ++i) {
+    const InletLevel& l = model.history[i];
+    if (!std::isfinite(l.time) || !std::isfinite(l.level) || !(l.time >= 0.0)) return false;
+    if (i > 0 && !(l.time > model.history[i - 1].time)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The inlet's levels: the history, the pulse {0: 1, pulse: 0}, or the step {0: 1}.
+std::vector<InletLevel> levels_of(const ColumnModel& model, const ModelParameters& p) {
+  if (!model.history.empty()) return model.history;
+  if (model.pulse) return {{0.0, 1.0}, {p.pulse, 0.0}};
+  return {{0.0, 1.0}};
+}
+
+ModelRoute route_of(const ColumnModel& model, const ModelParameters& p) {
+  if (!at_equilibrium(model, p)) return ModelRoute::laplace;
+  if (model.inlet_type == InletType::concentration && model.observed == ObservedConcentration::resident) {
+    return ModelRoute::exact_solution;
+  }
+  return model.semi_infinite ? ModelRoute::closed_forms : ModelRoute::laplace;
+}
+
+}  // namespace
+
 PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) {
-  // The exact solution is for the unit column: positions as x / L, v / L and D / L^2 keep
-  // the Peclet number v L / D and the travel time L / v; time and k are unchanged.
-  const double length = model.length;
-  const TransportProblem held{p.inlet, p.initial, p.v / length, p.D / (length * length), p.k};
-  PreparedModel prepared{model, p.pulse, p.lag, p.initial, prepare_solution(held), {}};
-  if (model.pulse) {
-    prepared.switched_on = prepare_solution({p.inlet, 0.0, held.velocity, held.dispersion, held.reaction_rate});
+  PreparedModel prepared;
+  prepared.model = model;
+  prepared.route = route_of(model, p);
+  prepared.lag = p.lag;
+  prepared.initial = p.initial;
+  const std::vector<InletLevel> levels = levels_of(model, p);
+  switch (prepared.route) {
+    case ModelRoute::exact_solution: {
+      // The exact solution is for the unit column: positions as x / L, v / L and D / L^2
+      // keep the Peclet number v L / D and the travel time L / v; time and k are unchanged.
+      // Retardation slows the clock: v / R, D / R, k / R.
+      const double length = model.length;
+      const double v = p.v / p.R / length, d = p.D / p.R / (length * length), k = p.k / p.R;
+      // The first level, when it starts at t = 0, is held with the initial value; every
+      // later change is the same inlet switched on into a clean column at its time, times
+      // the change (the problem is linear in the inlet and initial values).
+      const bool first_at_zero = levels.front().time == 0.0;
+      prepared.held = prepare_solution({first_at_zero ? levels.front().level * p.inlet : 0.0, p.initial, v, d, k});
+      double level = first_at_zero ? levels.front().level : 0.0;
+      for (std::size_t i = first_at_zero ? 1 : 0; i < levels.size(); ++i) {
+        if (levels[i].level != level) prepared.steps.push_back({levels[i].time, levels[i].level - level});
+        level = levels[i].level;
+      }
+      if (!prepared.steps.empty()) prepared.switched_on = prepare_solution({p.inlet, 0.0, v, d, k});
+      break;
+    }
+    case ModelRoute::closed_forms:
+      prepared.closed = prepare_equilibrium({p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed});
+      prepared.levels = levels;
+      break;
+    case ModelRoute::laplace: {
+      ColumnExperiment e;
+      e.model = at_equilibrium(model, p) ? TransportModel::equilibrium : TransportModel::nonequilibrium;
+      e.inlet_type = model.inlet_type;
+      e.observed = model.observed;
+      e.column = model.semi_infinite ? ColumnKind::semi_infinite : ColumnKind::finite;
+      e.length = model.length;
+      e.c_inlet = p.inlet;
+      e.c_initial = p.initial;
+      e.velocity = p.v;
+      e.dispersion = p.D;
+      e.reaction_rate = p.k;
+      e.retardation = p.R;
+      e.beta = p.beta;
+      e.alpha = p.alpha;
+      e.immobile_reaction_rate = second_rate(model, p);
+      e.history = levels;
+      prepared.experiment = prepare_column_experiment(e);
+      break;
+    }
   }
   return prepared;
 }
@@ -58,16 +152,48 @@ double on_unit_column(const PreparedModel& prepared, const PreparedSolution& sol
   return prepared.model.semi_infinite ? prepared_semi_infinite_concentration(solution, x, t)
                                       : prepared_concentration(solution, x, t);
 }
+
+// The model at x and the model's own time t > 0, by the closed routes.
+double closed_route_concentration(const PreparedModel& prepared, double x, double t) {
+  if (prepared.route == ModelRoute::closed_forms) {
+    return equilibrium_history_concentration(prepared.closed, prepared.levels, x, t);
+  }
+  const double unit_x = x / prepared.model.length;
+  double c = on_unit_column(prepared, prepared.held, unit_x, t);
+  for (const InletLevel& step : prepared.steps) {
+    if (t > step.time) c += step.level * on_unit_column(prepared, prepared.switched_on, unit_x, t - step.time);
+  }
+  return c;
+}
 }  // namespace
 
 double prepared_model_concentration(const PreparedModel& prepared, double x, double data_t) {
   const double t = data_t - prepared.lag;
   if (!(t > 0.0)) return prepared.initial;
-  const double unit_x = x / prepared.model.length;
-  double c = on_unit_column(prepared, prepared.held, unit_x, t);
-  // The problem is linear in the inlet and initial values, so the inlet set to 0 at the
-  // end of the pulse is the held inlet less the same inlet switched on at that time.
-  if (prepared.model.pulse && t > prepared.pulse) c -= on_unit_column(prepared, prepared.switched_on, unit_x, t - prepared.pulse);
+  if (prepared.route == ModelRoute::laplace) return column_concentration(prepared.experiment, x, t);
+  return closed_route_concentration(prepared, x, t);
+}
+
+std::vector<double> prepared_model_values(const PreparedModel& prepared, const std::vector<double>& x,
+                                          const std::vector<double>& t) {
+  std::vector<double> c(x.size());
+  if (prepared.route != ModelRoute::laplace) {
+    for (std::size_t i = 0; i < x.size(); ++i) c[i] = prepared_model_concentration(prepared, x[i], t[i]);
+    return c;
+  }
+  // The observations of each position together, in their order.
+  std::vector<std::size_t> order(x.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+  std::vector<double> times;
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t end = first;
+    times.clear();
+    while (end < order.size() && x[order[end]] == x[order[first]]) times.push_back(t[order[end++]] - prepared.lag);
+    const std::vector<double> values = column_concentrations(prepared.experiment, x[order[first]], times);
+    for (std::size_t j = first; j < end; ++j) c[order[j]] = values[j - first];
+    first = end;
+  }
   return c;
 }
 

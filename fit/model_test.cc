@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ade1d {
@@ -49,8 +50,8 @@ TEST(Model, APulseCarriesItsMassPastEveryPosition) {
 }
 
 TEST(Model, APulseLeavesTheInletAtZeroAndMatchesTheStepUntilItEnds) {
-  const ColumnModel step{30.0, false, false};
-  const ColumnModel pulse{30.0, false, true};
+  const ColumnModel step{.length = 30.0, .semi_infinite = false, .pulse = false};
+  const ColumnModel pulse{.length = 30.0, .semi_infinite = false, .pulse = true};
   ModelParameters p;
   p.v = 12.0;
   p.D = 3.6;
@@ -69,7 +70,7 @@ TEST(Model, APulseLeavesTheInletAtZeroAndMatchesTheStepUntilItEnds) {
 // and the initial value until t - lag reaches 0; a negative lag (a clock started late)
 // shifts the other way.
 TEST(Model, ALagShiftsTheModelExactly) {
-  for (const ColumnModel& m : {ColumnModel{30.0, false, false}, ColumnModel{30.0, true, true}}) {
+  for (const ColumnModel& m : {ColumnModel{.length = 30.0, .semi_infinite = false, .pulse = false}, ColumnModel{.length = 30.0, .semi_infinite = true, .pulse = true}}) {
     ModelParameters p;
     p.v = 12.0;
     p.D = 3.6;
@@ -89,9 +90,95 @@ TEST(Model, ALagShiftsTheModelExactly) {
   }
 }
 
+// The routes to the model agree where they meet: the exact solution with R as a slower
+// clock and the Laplace-domain model, the closed forms of the semi-infinite column and the
+// Laplace-domain model, a history of one pulse and the pulse; and beta = 1 is the
+// equilibrium model.
+TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
+  ModelParameters p;
+  p.v = 12.0;
+  p.D = 3.6;
+  p.k = 0.1;
+  p.R = 2.5;
+  p.inlet = 2.0;
+  p.initial = 0.3;
+  const std::vector<InletLevel> two_pulses = {{0.0, 1.0}, {1.0, 0.0}, {2.0, 0.5}, {3.5, 0.0}};
+  struct Case {
+    std::string what;
+    ColumnModel a;
+    ColumnModel b;  // a, made to take the Laplace route (or the pulse made a history)
+  };
+  std::vector<Case> cases;
+  for (const bool semi_infinite : {false, true}) {
+    ColumnModel plain{.length = 30.0, .semi_infinite = semi_infinite};
+    plain.history = two_pulses;
+    ColumnModel laplace = plain;
+    laplace.kind = TransportModel::nonequilibrium;  // with beta < 1 and alpha = 0 below: one region, beta R
+    cases.push_back({"retarded, two pulses", plain, laplace});
+  }
+  for (const InletType inlet : {InletType::concentration, InletType::flux}) {
+    for (const ObservedConcentration observed : {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
+      ColumnModel closed{.length = 30.0, .semi_infinite = true};
+      closed.inlet_type = inlet;
+      closed.observed = observed;
+      closed.history = two_pulses;
+      ColumnModel laplace = closed;
+      laplace.kind = TransportModel::nonequilibrium;
+      cases.push_back({"semi-infinite forms", closed, laplace});
+    }
+  }
+  for (const Case& c : cases) {
+    ModelParameters one_region = p;
+    one_region.beta = 0.5;
+    one_region.R = 2.0 * p.R;  // beta R = R, and no exchange
+    EXPECT_EQ(prepare_model(c.b, one_region).route, ModelRoute::laplace);
+    for (const double x : {5.0, 30.0}) {
+      for (const double t : {0.5, 1.5, 3.0, 6.0, 12.0}) {
+        const double a = model_concentration(c.a, p, x, t);
+        EXPECT_NEAR(a, model_concentration(c.b, one_region, x, t), 1e-9 * p.inlet) << c.what << " " << x << " " << t;
+        ModelParameters no_second = p;
+        no_second.alpha = 5.0;
+        no_second.k2 = 0.7;
+        EXPECT_EQ(a, model_concentration(c.b, no_second, x, t)) << "beta = 1: " << c.what;
+      }
+    }
+  }
+  ColumnModel pulse{.length = 30.0, .pulse = true};
+  ColumnModel history{.length = 30.0};
+  p.pulse = 1.5;
+  history.history = {{0.0, 1.0}, {1.5, 0.0}};
+  for (const double t : {0.5, 1.5, 2.0, 4.0}) {
+    EXPECT_EQ(model_concentration(pulse, p, 20.0, t), model_concentration(history, p, 20.0, t)) << t;
+  }
+}
+
+// A curve of the Laplace route, the times of each position inverted together, is the same
+// as each value alone, lag included.
+TEST(Model, ACurveIsItsValues) {
+  ColumnModel m{.length = 30.0};
+  m.kind = TransportModel::nonequilibrium;
+  m.inlet_type = InletType::flux;
+  m.observed = ObservedConcentration::flux_averaged;
+  ModelParameters p;
+  p.v = 12.0;
+  p.D = 3.6;
+  p.R = 2.0;
+  p.beta = 0.4;
+  p.alpha = 0.8;
+  p.lag = 0.3;
+  const std::vector<double> x = {30.0, 10.0, 30.0, 10.0, 30.0};
+  const std::vector<double> t = {0.2, 1.0, 2.0, 5.0, 9.0};
+  const PreparedModel prepared = prepare_model(m, p);
+  const std::vector<double> curve = prepared_model_values(prepared, x, t);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    EXPECT_NEAR(curve[i], prepared_model_concentration(prepared, x[i], t[i]), 1e-12) << i;
+  }
+  EXPECT_EQ(curve[0], 0.0);
+}
+
 TEST(Model, IsDefinedOnlyForPhysicalValues) {
-  const ColumnModel step{1.0, false, false};
-  const ColumnModel pulse{1.0, false, true};
+  const ColumnModel step{.length = 1.0, .semi_infinite = false, .pulse = false};
+  const ColumnModel pulse{.length = 1.0, .semi_infinite = false, .pulse = true};
   ModelParameters good;
   good.v = 1.0;
   good.D = 0.1;

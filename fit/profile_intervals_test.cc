@@ -34,7 +34,7 @@ double golden_minimum(const std::function<double(double)>& f, double a, double b
 // one, bisection on the held parameter with the other minimised by golden section, every
 // sum formed here from the model. They agree to the profile's tolerance of the width.
 TEST(ProfileIntervals, AreWhereABruteForceProfileReachesTheLevel) {
-  const ColumnModel column{30.0, false, false};
+  const ColumnModel column{.length = 30.0, .semi_infinite = false, .pulse = false};
   const Observations o = model_observations(column, model_values(12.0, 3.6), even_times(60, 6.0), {30.0}, 0.01, 2024);
   FitSetup s = setup_fitting(column, model_values(12.0, 3.6), {Parameter::v, Parameter::D});
   s.given = {};
@@ -79,7 +79,7 @@ TEST(ProfileIntervals, AreWhereABruteForceProfileReachesTheLevel) {
 // once in 2000 runs); intervals that missed the truth twice as often (90 %) would land
 // near 360.
 TEST(ProfileIntervals, HoldTheTrueValueNineteenTimesInTwentyNearTheBound) {
-  const ColumnModel column{1.0, true, false};
+  const ColumnModel column{.length = 1.0, .semi_infinite = true, .pulse = false};
   const ModelParameters truth = model_values(1.0, 0.02, 0.004);
   int hits = 0, fits = 0;
   for (unsigned long seed = 1; seed <= 400; ++seed) {

@@ -39,7 +39,7 @@ TEST(ResidualRuns, TheProbabilityOfFewRunsIsThatOfEveryOrderCounted) {
 // front and below on the other, in long runs of one sign. Data from one v and D leave
 // random signs.
 TEST(ResidualRuns, FlagTheCurvesAFitMissesAndNotThoseItFollows) {
-  const ColumnModel column{30.0, false, false};
+  const ColumnModel column{.length = 30.0, .semi_infinite = false, .pulse = false};
   Observations o = model_observations(column, model_values(1.0, 0.2), even_times(35, 30.0), {11.0}, 0.005, 5);
   const Observations deeper = model_observations(column, model_values(1.0, 4.0), even_times(35, 30.0), {17.0}, 0.005, 6);
   o.t.insert(o.t.end(), deeper.t.begin(), deeper.t.end());

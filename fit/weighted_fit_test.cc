@@ -17,7 +17,7 @@ namespace {
 // s^2 = sum w^2 (c - C)^2 / (n - 1). The standard deviations span a factor 50, and one
 // observation far off the rest has an sd that makes it count for almost nothing.
 TEST(WeightedFit, TheInletMatchesTheClosedFormOfWeightedLeastSquares) {
-  const ColumnModel model{1.0, false, false};
+  const ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = false};
   const ModelParameters truth = model_values(1.0, 0.1, 0.0, 2.0);
   Observations o = model_observations(model, truth, even_times(20, 2.0), {0.5, 1.0}, 0.02, 7);
   for (std::size_t i = 0; i < o.t.size(); ++i) o.sd.push_back(0.01 * (1.0 + static_cast<double>(i % 5) * 12.0));
