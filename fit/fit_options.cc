@@ -296,10 +296,10 @@ std::string check_together(FitOptions& o, bool points_given) {
     return "--inlet-history and --pulse both describe the inlet: give one (--pulse T is --inlet-history 0:1,T:0)";
   }
   if (needs_flow(s.model) && !is_fitted(s, Parameter::v) && !(s.values.v > 0.0)) {
-    return std::string(s.model.kind == TransportModel::nonequilibrium ? "the nonequilibrium model"
-                       : s.model.inlet_type == InletType::flux        ? "a flux inlet"
-                                                                      : "flux-averaged observations") +
-           " needs water moving: give --v above 0 or --fit v";
+    return std::string(s.model.kind == TransportModel::nonequilibrium ? "the nonequilibrium model needs"
+                       : s.model.inlet_type == InletType::flux        ? "a flux inlet needs"
+                                                                      : "flux-averaged observations need") +
+           " water moving: give --v above 0 or --fit v";
   }
   if (!is_fitted(s, Parameter::D) && !is_given(s, Parameter::D)) {
     return "D is neither fitted nor given: --fit it or give --D";

@@ -144,6 +144,24 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
       {{"a.csv", "--points", "20"}, "--points needs --params-out"},
       {{"a.csv", "--points", "51"}, "--points needs --params-out"},  // the default too: given, it matters
       {{"a.csv", "--semi-infinite", "--params-out", "r.in"}, "--params-out with --semi-infinite needs --length"},
+      {{"a.csv", "--model", "kinetic"}, "--model \"kinetic\": give equilibrium or nonequilibrium"},
+      {{"a.csv", "--inlet-type", "third"}, "--inlet-type \"third\": give concentration or flux"},
+      {{"a.csv", "--observed", "effluent"}, "--observed \"effluent\": give resident or flux"},
+      {{"a.csv", "--R", "0"}, "--R must be above 0"},
+      {{"a.csv", "--beta", "1.5"}, "--beta must be above 0 and at most 1"},
+      {{"a.csv", "--alpha", "-1"}, "--alpha must be 0 or above"},
+      {{"a.csv", "--fit", "v,D,beta"}, "--fit beta belongs to the nonequilibrium model: add --model nonequilibrium"},
+      {{"a.csv", "--k2", "0.1"}, "--k2 belongs to the nonequilibrium model"},
+      {{"a.csv", "--model", "nonequilibrium", "--v", "1", "--fit", "D,beta"}, "--model nonequilibrium needs alpha: --fit it"},
+      {{"a.csv", "--model", "nonequilibrium", "--fit", "D,beta,alpha"}, "the nonequilibrium model needs water moving"},
+      {{"a.csv", "--inlet-type", "flux", "--fit", "D", "--v", "0"}, "a flux inlet needs water moving: give --v above 0"},
+      {{"a.csv", "--observed", "flux", "--fit", "D"}, "flux-averaged observations need water moving"},
+      {{"a.csv", "--inlet-history", "0:1,2:0", "--pulse", "2"}, "--inlet-history and --pulse both describe the inlet"},
+      {{"a.csv", "--inlet-history", "0:1,2"}, "--inlet-history: \"2\" is not TIME:LEVEL"},
+      {{"a.csv", "--inlet-history", "0:1,,2:0"}, "--inlet-history: \"\" is not TIME:LEVEL"},
+      {{"a.csv", "--inlet-history", "0:1,2:inf"}, "--inlet-history: \"2:inf\" is not TIME:LEVEL"},
+      {{"a.csv", "--inlet-history", "-1:1"}, "--inlet-history: the time \"-1\" is below 0"},
+      {{"a.csv", "--inlet-history", "2:1,2:0"}, "--inlet-history: the time \"2\" does not follow the one before it"},
   };
   for (const Case& c : cases) {
     FitOptions o;
@@ -157,6 +175,36 @@ TEST(FitOptions, RefusesWithOneLineNamingTheFault) {
   std::string error;
   EXPECT_TRUE(parse({"a.csv", "--fit", "D", "--v", "0", "--semi-infinite", "--x", "2"}, o, error)) << error;
   EXPECT_TRUE(parse({"a.csv", "--fit", "v", "--D", "0.1"}, o, error)) << error;
+}
+
+// The model's options: its kind, the inlet's type, what is observed and the inlet's
+// history; k2 follows k unless it is given or fitted.
+TEST(FitOptions, ReadsTheModel) {
+  FitOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"a.csv", "--model", "nonequilibrium", "--inlet-type", "flux", "--observed", "flux", "--v", "2",
+                     "--fit", "D,beta,alpha,R", "--inlet-history", "0:1,1.5:0,3:0.5,4:0"},
+                    o, error))
+      << error;
+  const ColumnModel& m = o.setup.model;
+  EXPECT_EQ(m.kind, TransportModel::nonequilibrium);
+  EXPECT_EQ(m.inlet_type, InletType::flux);
+  EXPECT_EQ(m.observed, ObservedConcentration::flux_averaged);
+  ASSERT_EQ(m.history.size(), 4u);
+  EXPECT_EQ(m.history[2].time, 3.0);
+  EXPECT_EQ(m.history[2].level, 0.5);
+  EXPECT_FALSE(m.pulse);
+  EXPECT_TRUE(m.k2_follows_k);
+  EXPECT_EQ(fitted_parameters(o.setup),
+            (std::vector<Parameter>{Parameter::D, Parameter::R, Parameter::beta, Parameter::alpha}));
+  ASSERT_TRUE(parse({"a.csv", "--model", "nonequilibrium", "--v", "2", "--beta", "0.5", "--alpha", "0", "--k2", "0.1"},
+                    o, error))
+      << error;
+  EXPECT_FALSE(o.setup.model.k2_follows_k);
+  EXPECT_EQ(o.setup.values.k2, 0.1);
+  ASSERT_TRUE(parse({"a.csv", "--model", "equilibrium", "--R", "2.5", "--observed", "resident"}, o, error)) << error;
+  EXPECT_EQ(o.setup.model.kind, TransportModel::equilibrium);
+  EXPECT_EQ(o.setup.values.R, 2.5);
 }
 
 TEST(FitOptions, TheUsageFitsEightyColumns) {
