@@ -91,7 +91,13 @@ TEST(FitProgram, FitsTheBundledExampleAndWritesEveryOutput) {
   EXPECT_NEAR(r["rmse"].get<double>(), std::sqrt(r["ssq"].get<double>() / 60.0), 1e-15);
   EXPECT_TRUE(r["converged"].get<bool>() && r["identifiable"].get<bool>());
   EXPECT_GT(r["iterations"].get<int>(), 0);
-  EXPECT_EQ(r["model"], json({{"length", 30.0}, {"semi_infinite", false}, {"depths", {30.0}}}));
+  EXPECT_EQ(r["model"], json::parse(R"({"kind": "equilibrium", "inlet_type": "concentration", "observed": "resident",
+                                         "inlet": "step", "inlet_history": [{"time": 0, "level": 1}],
+                                         "k2_follows_k": null, "length": 30, "semi_infinite": false, "depths": [30]})"));
+  EXPECT_EQ(r["dimensionless"]["length"], 30.0);
+  EXPECT_NEAR(r["dimensionless"]["P"]["estimate"].get<double>(),
+              r["parameters"]["v"]["estimate"].get<double>() * 30.0 / r["parameters"]["D"]["estimate"].get<double>(), 1e-9);
+  for (const char* name : {"R", "beta", "omega", "mu1", "mu2"}) EXPECT_TRUE(r["dimensionless"][name].is_null()) << name;
 
   const std::string svg = read_file(folder + "/f.svg");
   EXPECT_EQ(xml_problem(svg), "");
