@@ -393,3 +393,80 @@ TEST(FitProgram, AnswersHelpAndVersionAndFailsOnAClosedOutput) {
 }  // namespace
 
 }  // namespace ade1d
+
+namespace ade1d {
+
+namespace {
+
+// The round trip of R: noise-free curves of a retarded solute (v given, D and R fitted from
+// given starts), written with --params-out as v / R, D / R and k / R and run by the built
+// ade1d-run, follow the model at the deepest observation in every printed block, to the
+// tolerance of the round trip without R. Flux-averaged observations at the outlet of the
+// finite column, where they equal the resident ones, make the same run; the report says
+// what ade1d shows.
+TEST(FitProgram, TheParameterFileRunsARetardedSoluteAsTheFittedModel) {
+  for (const bool effluent : {false, true}) {
+    const std::string what = effluent ? "flux-averaged at the outlet" : "resident at two depths";
+    ColumnModel model{.length = 30.0, .semi_infinite = false, .pulse = false};
+    if (effluent) model.observed = ObservedConcentration::flux_averaged;
+    ModelParameters truth = model_values(12.0, 3.6, 0.05);
+    truth.R = 2.5;
+    const std::vector<double> depths = effluent ? std::vector<double>{30.0} : std::vector<double>{15.0, 30.0};
+    const Observations o = model_observations(model, truth, even_times(40, 12.5), depths);
+    std::string data = "t x c\n";
+    for (std::size_t i = 0; i < o.t.size(); ++i) {
+      char row[96];
+      std::snprintf(row, sizeof row, "%.17g %.17g %.17g\n", o.t[i], o.x[i], o.c[i]);
+      data += row;
+    }
+    const std::string folder = make_temp_dir();
+    write_file(folder + "/obs.csv", data);
+    std::vector<std::string> arguments = {"obs.csv", "--length", "30", "--v", "12", "--k", "0.05", "--fit", "D,R",
+                                          "--D", "3", "--R", "2", "--json", "r.json", "--params-out", "run.in"};
+    if (effluent) arguments.insert(arguments.end(), {"--observed", "flux"});
+    const RunResult fit = run_fit(folder, arguments);
+    ASSERT_EQ(fit.status, 0) << what << fit.err << fit.out;
+    const json r = json::parse(read_file(folder + "/r.json"));
+    EXPECT_NEAR(r["parameters"]["R"]["estimate"].get<double>(), 2.5, 1e-6) << what;
+    EXPECT_EQ(fit.out.find("ade1d shows resident concentrations") != std::string::npos, effluent) << what << fit.out;
+    const std::vector<float> values = file_values(read_file(folder + "/run.in"));
+    ASSERT_EQ(values.size(), 13u) << what;
+    EXPECT_EQ(values[5], static_cast<float>(r["parameters"]["k"]["estimate"].get<double>() / 2.5f)) << what;
+
+    const RunResult run = run_ade1d_run({.args = {"run.in"}, .cwd = folder});
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    const auto blocks = printed_at(read_file(folder + "/run.out"), 100);
+    ASSERT_GE(blocks.size(), 10u) << what;
+    double worst = 0.0;
+    for (const auto& [t, value] : blocks) worst = std::max(worst, std::fabs(value - model_concentration(model, truth, 30.0, t)));
+    EXPECT_LE(worst, 0.015) << what;
+  }
+}
+
+// The models ade1d cannot run are refused before anything is fitted or written.
+TEST(FitProgram, RefusesAParameterFileForModelsAde1dCannotRun) {
+  const std::string good = "t, c\n1, 0\n2, 0.5\n3, 1\n";
+  const std::string equation = "ade1d-fit: --params-out: ade1d solves the equilibrium equation with a concentration "
+                               "inlet and a constant inlet value: ";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--inlet-type", "flux", "--v", "1"}, equation + "a flux inlet cannot be run; leave out --params-out\n"},
+      {{"--model", "nonequilibrium", "--beta", "0.5", "--alpha", "1", "--v", "1"},
+       equation + "the nonequilibrium model cannot be run; leave out --params-out\n"},
+      {{"--inlet-history", "0:1,1:0,2:1"},
+       equation + "an inlet history other than a step from t = 0 cannot be run; leave out --params-out\n"},
+  };
+  for (const auto& [options, message] : cases) {
+    const std::string folder = make_temp_dir();
+    write_file(folder + "/obs.csv", good);
+    std::vector<std::string> arguments = {"obs.csv", "--length", "3", "--params-out", "run.in", "--json", "r.json"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const RunResult run = run_fit(folder, arguments);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_EQ(run.err, message);
+    EXPECT_FALSE(fs::exists(folder + "/run.in") || fs::exists(folder + "/r.json")) << message;
+  }
+}
+
+}  // namespace
+
+}  // namespace ade1d
