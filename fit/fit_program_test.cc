@@ -470,3 +470,55 @@ TEST(FitProgram, RefusesAParameterFileForModelsAde1dCannotRun) {
 }  // namespace
 
 }  // namespace ade1d
+
+namespace ade1d {
+
+namespace {
+
+// examples/fit_pore_volumes.csv: the effluent of a retarded solute in pore volumes, the
+// time T = v t / L and the position 1 on the reduced column, from the model with a flux
+// inlet, flux-averaged concentrations, P = 25 (D = 1 / P) and R = 2, plus seeded noise.
+std::string pore_volume_example_text() {
+  ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
+  column.inlet_type = InletType::flux;
+  column.observed = ObservedConcentration::flux_averaged;
+  ModelParameters truth = model_values(1.0, 1.0 / 25.0);
+  truth.R = 2.0;
+  const Observations o = model_observations(column, truth, even_times(40, 4.0), {1.0}, 0.01, 2025);
+  std::string text =
+      "# The effluent of a sorbing solute in pore volumes: T = v t / L and the concentration c\n"
+      "# relative to the inlet's, at the outlet. Made from the model with a flux inlet and\n"
+      "# flux-averaged concentrations, P = v L / D = 25 and R = 2, plus Gaussian noise of standard\n"
+      "# deviation 0.01 (the Mersenne Twister of the GNU Scientific Library, seed 2025).\n"
+      "T, c\n";
+  char row[64];
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    std::snprintf(row, sizeof row, "%.1f, %.4f\n", o.t[i], o.c[i]);
+    text += row;
+  }
+  return text;
+}
+
+// The README's fit of data in pore volumes: v = 1 and x = 1 make D = 1 / P, and the report's
+// P and R hold the truth in their intervals.
+TEST(FitProgram, FitsDataInPoreVolumes) {
+  EXPECT_EQ(fit_example_file("fit_pore_volumes.csv"), pore_volume_example_text());
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/pv.csv", pore_volume_example_text());
+  const RunResult run = run_fit(folder, {"pv.csv", "--x", "1", "--v", "1", "--fit", "D,R", "--inlet-type", "flux",
+                                         "--observed", "flux", "--json", "r.json"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const json r = json::parse(read_file(folder + "/r.json"));
+  const double D = r["parameters"]["D"]["estimate"].get<double>();
+  const json& P = r["dimensionless"]["P"];
+  EXPECT_NEAR(P["estimate"].get<double>(), 1.0 / D, 1e-12 / D);
+  EXPECT_NEAR(P["std_error"].get<double>(), r["parameters"]["D"]["std_error"].get<double>() / (D * D), 1e-9 / D);
+  EXPECT_LT(std::fabs(P["estimate"].get<double>() - 25.0), 2.0 * P["std_error"].get<double>());
+  const json& R = r["parameters"]["R"];
+  EXPECT_LT(R["ci95"][0].get<double>(), 2.0);
+  EXPECT_GT(R["ci95"][1].get<double>(), 2.0);
+}
+
+}  // namespace
+
+}  // namespace ade1d
