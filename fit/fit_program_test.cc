@@ -485,18 +485,13 @@ std::string pore_volume_example_text() {
   ModelParameters truth = model_values(1.0, 1.0 / 25.0);
   truth.R = 2.0;
   const Observations o = model_observations(column, truth, even_times(40, 4.0), {1.0}, 0.01, 2025);
-  std::string text =
+  const std::string text =
       "# The effluent of a sorbing solute in pore volumes: T = v t / L and the concentration c\n"
       "# relative to the inlet's, at the outlet. Made from the model with a flux inlet and\n"
       "# flux-averaged concentrations, P = v L / D = 25 and R = 2, plus Gaussian noise of standard\n"
       "# deviation 0.01 (the Mersenne Twister of the GNU Scientific Library, seed 2025).\n"
       "T, c\n";
-  char row[64];
-  for (std::size_t i = 0; i < o.t.size(); ++i) {
-    std::snprintf(row, sizeof row, "%.1f, %.4f\n", o.t[i], o.c[i]);
-    text += row;
-  }
-  return text;
+  return two_column_text(text, o);
 }
 
 // The README's fit of data in pore volumes: v = 1 and x = 1 make D = 1 / P, and the report's

@@ -160,14 +160,19 @@ std::string profile_rows(const FitOutcome& f, const FitStatistics& st) {
     const double width = pi.high - pi.low;
     const double estimate = value_of(f.values, f.fitted[j]);
     const bool at_bound = j < f.at_bound.size() && f.at_bound[j];
-    const bool crosses = !at_bound && (f.fitted[j] == Parameter::v || f.fitted[j] == Parameter::k) &&
-                         estimate - st.t_quantile * st.std_error[j] < 0.0;
+    // v, k and k2 are bounded below by 0, beta above by 1.
+    const Parameter q = f.fitted[j];
+    const bool beta = q == Parameter::beta;
+    const bool crosses = !at_bound && (beta ? estimate + st.t_quantile * st.std_error[j] > 1.0
+                                            : (q == Parameter::v || q == Parameter::k || q == Parameter::k2) &&
+                                                  estimate - st.t_quantile * st.std_error[j] < 0.0);
     const bool differ = !(std::fabs(st.ci_low[j] - pi.low) <= INTERVALS_DIFFER * width &&
                           std::fabs(st.ci_high[j] - pi.high) <= INTERVALS_DIFFER * width);
     // A side not found leaves the parameter undetermined, which the failure line says.
     if ((crosses || differ) && std::isfinite(width)) {
       notes += "note: for " + name + " believe the profile interval: " +
-               (crosses ? "the Wald interval reaches below the bound 0" : "the Wald interval differs by more than a tenth of its width") +
+               (crosses ? (beta ? "the Wald interval reaches above the bound 1" : "the Wald interval reaches below the bound 0")
+                        : "the Wald interval differs by more than a tenth of its width") +
                "\n";
     }
   }

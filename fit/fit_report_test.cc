@@ -97,6 +97,14 @@ TEST(FitReport, ShowsTheModelItsParametersAndItsDimensionlessNumbers) {
         "\nnote: beta is at its bound 1: the data show no nonequilibrium"}) {
     EXPECT_TRUE(holds(text, line)) << line << "\n" << text;
   }
+  // beta's Wald interval reaching above 1 is not to be believed.
+  HandFit near_one = hand_fit(m, values, {Parameter::beta}, {0.05});
+  near_one.outcome.values.beta = 0.95;
+  near_one.statistics.t_quantile = 2.0;
+  near_one.statistics.profile = {{0.86, 0.999}};
+  EXPECT_TRUE(holds(near_one.text(), "\nnote: for beta believe the profile interval: the Wald interval reaches above the "
+                                     "bound 1\n"))
+      << near_one.text();
   // The equilibrium model of a step: no beta, no R, no mu1 without k; errors not known.
   HandFit e = hand_fit(ColumnModel{}, model_values(1.0, 0.1), {Parameter::v, Parameter::D}, {});
   e.statistics.correlation.clear();
