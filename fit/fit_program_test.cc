@@ -517,3 +517,62 @@ TEST(FitProgram, FitsDataInPoreVolumes) {
 }  // namespace
 
 }  // namespace ade1d
+
+namespace ade1d {
+
+namespace {
+
+// A nonequilibrium fit of two pulses in the effluent: the JSON names the model and its
+// history, and omega = alpha L / v carries alpha's error (v given) into the numbers.
+TEST(FitProgram, DescribesANonequilibriumFitOfAnInletHistory) {
+  ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = false};
+  model.kind = TransportModel::nonequilibrium;
+  model.inlet_type = InletType::flux;
+  model.observed = ObservedConcentration::flux_averaged;
+  model.history = {{0.0, 1.0}, {0.5, 0.0}, {3.0, 1.0}, {3.5, 0.0}};
+  ModelParameters truth = model_values(1.0, 0.05);
+  truth.R = 2.0;
+  truth.beta = 0.5;
+  truth.alpha = 0.5;
+  const Observations o = model_observations(model, truth, even_times(60, 9.0), {1.0});
+  std::string data = "t c\n";
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.17g %.17g\n", o.t[i], o.c[i]);
+    data += row;
+  }
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/obs.csv", data);
+  const RunResult run = run_fit(folder, {"obs.csv", "--length", "1", "--model", "nonequilibrium", "--inlet-type", "flux",
+                                         "--observed", "flux", "--inlet-history", "0:1,0.5:0,3:1,3.5:0", "--v", "1",
+                                         "--R", "2", "--fit", "D,beta,alpha", "--D", "0.04", "--beta", "0.6",
+                                         "--alpha", "0.7", "--json", "r.json"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("; inlet history: 1 from t = 0, 0 from t = 0.5, 1 from t = 3 and 0 from t = 3.5 (times"),
+            std::string::npos)
+      << run.out;
+  const json r = json::parse(read_file(folder + "/r.json"));
+  EXPECT_EQ(r["model"]["kind"], "nonequilibrium");
+  EXPECT_EQ(r["model"]["inlet_type"], "flux");
+  EXPECT_EQ(r["model"]["observed"], "flux");
+  EXPECT_EQ(r["model"]["inlet"], "history");
+  EXPECT_EQ(r["model"]["inlet_history"], json::parse(R"([{"time": 0, "level": 1}, {"time": 0.5, "level": 0},
+                                                          {"time": 3, "level": 1}, {"time": 3.5, "level": 0}])"));
+  EXPECT_TRUE(r["model"]["k2_follows_k"].get<bool>());
+  const json& p = r["parameters"];
+  for (const auto& [name, value] : {std::pair{"D", 0.05}, std::pair{"beta", 0.5}, std::pair{"alpha", 0.5}}) {
+    EXPECT_NEAR(p[name]["estimate"].get<double>(), value, 1e-6) << name;
+  }
+  EXPECT_FALSE(p["R"]["fitted"].get<bool>());
+  EXPECT_EQ(p["k2"]["estimate"], 0.0);
+  const json& d = r["dimensionless"];
+  EXPECT_DOUBLE_EQ(d["omega"]["estimate"].get<double>(), p["alpha"]["estimate"].get<double>());
+  EXPECT_DOUBLE_EQ(d["omega"]["std_error"].get<double>(), p["alpha"]["std_error"].get<double>());
+  EXPECT_DOUBLE_EQ(d["beta"]["std_error"].get<double>(), p["beta"]["std_error"].get<double>());
+  EXPECT_TRUE(d["R"]["fixed"].get<bool>());
+  EXPECT_TRUE(d["mu1"].is_null() && d["mu2"].is_null());
+}
+
+}  // namespace
+
+}  // namespace ade1d
