@@ -70,7 +70,9 @@ json units_entry(const DataUnits& u) {
 // history.
 json history_entry(const ColumnModel& m, const ModelParameters& values) {
   std::vector<InletLevel> levels = m.history;
-  if (levels.empty()) levels = m.pulse ? std::vector<InletLevel>{{0.0, 1.0}, {values.pulse, 0.0}} : std::vector<InletLevel>{{0.0, 1.0}};
+  if (levels.empty()) {
+    levels = m.pulse ? std::vector<InletLevel>{{0.0, 1.0}, {values.pulse, 0.0}} : std::vector<InletLevel>{{0.0, 1.0}};
+  }
   json list = json::array();
   for (const InletLevel& l : levels) list.push_back({{"time", l.time}, {"level", l.level}});
   return list;
@@ -96,7 +98,9 @@ json dimensionless_entry(const FitReport& r) {
   for (const DimensionlessNumber& n : dimensionless_numbers(*r.setup, r.outcome->values, r.outcome->fitted,
                                                             parameter_covariance(*r.statistics), length)) {
     entry[std::string(dimensionless_name(n.number))] =
-        n.applies ? json{{"estimate", number_or_null(n.value)}, {"std_error", number_or_null(n.std_error)}, {"fixed", n.fixed}}
+        n.applies ? json{{"estimate", number_or_null(n.value)},
+                         {"std_error", number_or_null(n.std_error)},
+                         {"fixed", n.fixed}}
                   : json(nullptr);
   }
   return entry;

@@ -265,7 +265,8 @@ std::string contradicted_options(const Observations& o, const FitOutcome& fit) {
 
 bool at_bound(const FitOutcome& fit, Parameter p) {
   const auto at = std::find(fit.fitted.begin(), fit.fitted.end(), p);
-  return at != fit.fitted.end() && fit.at_bound.size() == fit.fitted.size() && fit.at_bound[static_cast<std::size_t>(at - fit.fitted.begin())];
+  return at != fit.fitted.end() && fit.at_bound.size() == fit.fitted.size() &&
+         fit.at_bound[static_cast<std::size_t>(at - fit.fitted.begin())];
 }
 
 bool set_aside_at_equilibrium(const FitOutcome& fit, const FitStatistics& s) {
@@ -284,7 +285,9 @@ std::string bound_notes(const FitOutcome& fit, const FitStatistics& s) {
     if (!at_bound(fit, p)) continue;
     switch (p) {
       case Parameter::beta:
-        if (!set_aside_at_equilibrium(fit, s)) notes += "note: beta is at its bound 1: " + std::string(NO_NONEQUILIBRIUM) + "\n";
+        if (!set_aside_at_equilibrium(fit, s)) {
+          notes += "note: beta is at its bound 1: " + std::string(NO_NONEQUILIBRIUM) + "\n";
+        }
         break;
       case Parameter::v: notes += "note: v is at its bound 0: the data show no flow, only dispersion\n"; break;
       case Parameter::k:

@@ -240,6 +240,16 @@ TEST(FitVerdict, SaysWhatAParameterAtItsBoundShows) {
             "--model nonequilibrium)\n");
   f.at_bound = {false, false, false, false};
   EXPECT_EQ(bound_notes(f, identifiable), "");
+  // A profile of beta open towards 1, or of alpha towards the fast exchange: the same.
+  for (const Parameter p : {P::beta, P::alpha}) {
+    FitOutcome one = outcome_at(two_regions, model_values(1.0, 0.01), {p});
+    FitStatistics open;
+    open.profile = {{0.5, NAN}};
+    const std::string name(parameter_name(p));
+    const std::string said = undetermined_parameter(Observations{}, one, open);
+    EXPECT_EQ(said.rfind("not determined: " + name + " is not bounded from above, so ", 0), 0u) << said;
+    EXPECT_NE(said.find(": the data show no nonequilibrium; fit the equilibrium model"), std::string::npos) << said;
+  }
 
   // Equilibrium data fitted with the nonequilibrium model from beta = 1: beta stays on its
   // bound, where alpha has no effect, and the verdict says why in the terms of the data.

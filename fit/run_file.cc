@@ -131,7 +131,9 @@ std::string run_file_refusal(const FitSetup& s) {
   const ColumnModel& m = s.model;
   if (m.pulse) return "ade1d holds the inlet for the whole run: a pulse cannot be run; leave out --params-out";
   const std::string equation = "ade1d solves the equilibrium equation with a concentration inlet and a constant inlet value: ";
-  if (m.kind == TransportModel::nonequilibrium) return equation + "the nonequilibrium model cannot be run; leave out --params-out";
+  if (m.kind == TransportModel::nonequilibrium) {
+    return equation + "the nonequilibrium model cannot be run; leave out --params-out";
+  }
   if (m.inlet_type == InletType::flux) return equation + "a flux inlet cannot be run; leave out --params-out";
   if (!(m.history.empty() || (m.history.size() == 1 && m.history.front().time == 0.0))) {
     return equation + "an inlet history other than a step from t = 0 cannot be run; leave out --params-out";
