@@ -530,7 +530,7 @@ TEST(FitProgram, DescribesANonequilibriumFitOfAnInletHistory) {
   model.inlet_type = InletType::flux;
   model.observed = ObservedConcentration::flux_averaged;
   model.history = {{0.0, 1.0}, {0.5, 0.0}, {3.0, 1.0}, {3.5, 0.0}};
-  ModelParameters truth = model_values(1.0, 0.05);
+  ModelParameters truth = model_values(1.0, 0.05, 0.01);
   truth.R = 2.0;
   truth.beta = 0.5;
   truth.alpha = 0.5;
@@ -545,7 +545,7 @@ TEST(FitProgram, DescribesANonequilibriumFitOfAnInletHistory) {
   write_file(folder + "/obs.csv", data);
   const RunResult run = run_fit(folder, {"obs.csv", "--length", "1", "--model", "nonequilibrium", "--inlet-type", "flux",
                                          "--observed", "flux", "--inlet-history", "0:1,0.5:0,3:1,3.5:0", "--v", "1",
-                                         "--R", "2", "--fit", "D,beta,alpha", "--D", "0.04", "--beta", "0.6",
+                                         "--R", "2", "--k", "0.01", "--fit", "D,beta,alpha", "--D", "0.04", "--beta", "0.6",
                                          "--alpha", "0.7", "--json", "r.json"});
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("; inlet history: 1 from t = 0, 0 from t = 0.5, 1 from t = 3 and 0 from t = 3.5 (times"),
@@ -564,13 +564,14 @@ TEST(FitProgram, DescribesANonequilibriumFitOfAnInletHistory) {
     EXPECT_NEAR(p[name]["estimate"].get<double>(), value, 1e-6) << name;
   }
   EXPECT_FALSE(p["R"]["fitted"].get<bool>());
-  EXPECT_EQ(p["k2"]["estimate"], 0.0);
+  EXPECT_EQ(p["k2"]["estimate"], 0.01);  // tied to k
   const json& d = r["dimensionless"];
   EXPECT_DOUBLE_EQ(d["omega"]["estimate"].get<double>(), p["alpha"]["estimate"].get<double>());
   EXPECT_DOUBLE_EQ(d["omega"]["std_error"].get<double>(), p["alpha"]["std_error"].get<double>());
   EXPECT_DOUBLE_EQ(d["beta"]["std_error"].get<double>(), p["beta"]["std_error"].get<double>());
   EXPECT_TRUE(d["R"]["fixed"].get<bool>());
-  EXPECT_TRUE(d["mu1"].is_null() && d["mu2"].is_null());
+  EXPECT_EQ(d["mu2"], d["mu1"]);
+  EXPECT_DOUBLE_EQ(d["mu1"]["estimate"].get<double>(), 0.01);
 }
 
 }  // namespace
