@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "fit/dimensionless.h"
+
 namespace ade1d {
 
 namespace {
@@ -20,7 +22,8 @@ json parameter_entry(const FitReport& r, Parameter p) {
   const bool fitted = at != f.fitted.end();
   const bool at_bound = fitted && f.at_bound.size() == f.fitted.size() &&
                         f.at_bound[static_cast<std::size_t>(at - f.fitted.begin())];
-  json entry = {{"estimate", value_of(f.values, p)}, {"std_error", nullptr}, {"t_value", nullptr},
+  const double estimate = p == Parameter::k2 ? second_rate(r.setup->model, f.values) : value_of(f.values, p);
+  json entry = {{"estimate", estimate}, {"std_error", nullptr}, {"t_value", nullptr},
                 {"ci95", nullptr}, {"ci95_profile", nullptr}, {"fitted", fitted}, {"at_bound", at_bound}};
   if (fitted && !st.std_error.empty()) {
     const std::size_t j = static_cast<std::size_t>(at - f.fitted.begin());
@@ -63,6 +66,46 @@ json units_entry(const DataUnits& u) {
           {"concentration", unit_or_null(u.concentration)}};
 }
 
+// The inlet's levels in effect: a step, a pulse of the fitted or given length, or the
+// history.
+json history_entry(const ColumnModel& m, const ModelParameters& values) {
+  std::vector<InletLevel> levels = m.history;
+  if (levels.empty()) {
+    levels = m.pulse ? std::vector<InletLevel>{{0.0, 1.0}, {values.pulse, 0.0}} : std::vector<InletLevel>{{0.0, 1.0}};
+  }
+  json list = json::array();
+  for (const InletLevel& l : levels) list.push_back({{"time", l.time}, {"level", l.level}});
+  return list;
+}
+
+json model_entry(const FitReport& r) {
+  const ColumnModel& m = r.setup->model;
+  const bool two_regions = m.kind == TransportModel::nonequilibrium;
+  return {{"kind", two_regions ? "nonequilibrium" : "equilibrium"},
+          {"inlet_type", m.inlet_type == InletType::flux ? "flux" : "concentration"},
+          {"observed", m.observed == ObservedConcentration::flux_averaged ? "flux" : "resident"},
+          {"inlet", !m.history.empty() ? "history" : m.pulse ? "pulse" : "step"},
+          {"inlet_history", history_entry(m, r.outcome->values)},
+          {"k2_follows_k", two_regions ? json(m.k2_follows_k) : json(nullptr)},
+          {"length", m.length},
+          {"semi_infinite", m.semi_infinite},
+          {"depths", distinct_positions(*r.observations)}};
+}
+
+json dimensionless_entry(const FitReport& r) {
+  const double length = reference_length(r.setup->model, *r.observations);
+  json entry = {{"length", length}, {"length_of", r.setup->model.semi_infinite ? "deepest_observation" : "column"}};
+  for (const DimensionlessNumber& n : dimensionless_numbers(*r.setup, r.outcome->values, r.outcome->fitted,
+                                                            parameter_covariance(*r.statistics), length)) {
+    entry[std::string(dimensionless_name(n.number))] =
+        n.applies ? json{{"estimate", number_or_null(n.value)},
+                         {"std_error", number_or_null(n.std_error)},
+                         {"fixed", n.fixed}}
+                  : json(nullptr);
+  }
+  return entry;
+}
+
 }  // namespace
 
 std::string fit_json_text(const FitReport& r) {
@@ -73,10 +116,8 @@ std::string fit_json_text(const FitReport& r) {
     const bool absent = !in_model(*r.setup, p);
     parameters[std::string(parameter_name(p))] = absent ? json(nullptr) : parameter_entry(r, p);
   }
-  const json model = {{"length", r.setup->model.length},
-                      {"semi_infinite", r.setup->model.semi_infinite},
-                      {"depths", distinct_positions(*r.observations)}};
   const json result = {{"parameters", parameters},
+                       {"dimensionless", dimensionless_entry(r)},
                        {"correlation", correlation_entry(f, st)},
                        {"n", st.n},
                        {"ssq", number_or_null(st.ssq)},
@@ -93,7 +134,7 @@ std::string fit_json_text(const FitReport& r) {
                                                                                              : number_or_null(f.global.other_ratio)}}},
                        {"weighted", !r.observations->sd.empty()},
                        {"units", units_entry(r.observations->units)},
-                       {"model", model}};
+                       {"model", model_entry(r)}};
   return result.dump(2) + "\n";
 }
 

@@ -91,7 +91,13 @@ TEST(FitProgram, FitsTheBundledExampleAndWritesEveryOutput) {
   EXPECT_NEAR(r["rmse"].get<double>(), std::sqrt(r["ssq"].get<double>() / 60.0), 1e-15);
   EXPECT_TRUE(r["converged"].get<bool>() && r["identifiable"].get<bool>());
   EXPECT_GT(r["iterations"].get<int>(), 0);
-  EXPECT_EQ(r["model"], json({{"length", 30.0}, {"semi_infinite", false}, {"depths", {30.0}}}));
+  EXPECT_EQ(r["model"], json::parse(R"({"kind": "equilibrium", "inlet_type": "concentration", "observed": "resident",
+                                         "inlet": "step", "inlet_history": [{"time": 0, "level": 1}],
+                                         "k2_follows_k": null, "length": 30, "semi_infinite": false, "depths": [30]})"));
+  EXPECT_EQ(r["dimensionless"]["length"], 30.0);
+  EXPECT_NEAR(r["dimensionless"]["P"]["estimate"].get<double>(),
+              r["parameters"]["v"]["estimate"].get<double>() * 30.0 / r["parameters"]["D"]["estimate"].get<double>(), 1e-9);
+  for (const char* name : {"R", "beta", "omega", "mu1", "mu2"}) EXPECT_TRUE(r["dimensionless"][name].is_null()) << name;
 
   const std::string svg = read_file(folder + "/f.svg");
   EXPECT_EQ(xml_problem(svg), "");
@@ -382,6 +388,190 @@ TEST(FitProgram, AnswersHelpAndVersionAndFailsOnAClosedOutput) {
   EXPECT_EQ(closed.status, 2);
   EXPECT_NE(closed.err.find("ade1d-fit: standard output: cannot be written"), std::string::npos) << closed.err;
   EXPECT_FALSE(fs::exists(folder + "/f.svg"));
+}
+
+}  // namespace
+
+}  // namespace ade1d
+
+namespace ade1d {
+
+namespace {
+
+// The round trip of R: noise-free curves of a retarded solute (v given, D and R fitted from
+// given starts), written with --params-out as v / R, D / R and k / R and run by the built
+// ade1d-run, follow the model at the deepest observation in every printed block, to the
+// tolerance of the round trip without R. Flux-averaged observations at the outlet of the
+// finite column, where they equal the resident ones, make the same run; the report says
+// what ade1d shows.
+TEST(FitProgram, TheParameterFileRunsARetardedSoluteAsTheFittedModel) {
+  for (const bool effluent : {false, true}) {
+    const std::string what = effluent ? "flux-averaged at the outlet" : "resident at two depths";
+    ColumnModel model{.length = 30.0, .semi_infinite = false, .pulse = false};
+    if (effluent) model.observed = ObservedConcentration::flux_averaged;
+    ModelParameters truth = model_values(12.0, 3.6, 0.05);
+    truth.R = 2.5;
+    const std::vector<double> depths = effluent ? std::vector<double>{30.0} : std::vector<double>{15.0, 30.0};
+    const Observations o = model_observations(model, truth, even_times(40, 12.5), depths);
+    std::string data = "t x c\n";
+    for (std::size_t i = 0; i < o.t.size(); ++i) {
+      char row[96];
+      std::snprintf(row, sizeof row, "%.17g %.17g %.17g\n", o.t[i], o.x[i], o.c[i]);
+      data += row;
+    }
+    const std::string folder = make_temp_dir();
+    write_file(folder + "/obs.csv", data);
+    std::vector<std::string> arguments = {"obs.csv", "--length", "30", "--v", "12", "--k", "0.05", "--fit", "D,R",
+                                          "--D", "3", "--R", "2", "--json", "r.json", "--params-out", "run.in"};
+    if (effluent) arguments.insert(arguments.end(), {"--observed", "flux"});
+    const RunResult fit = run_fit(folder, arguments);
+    ASSERT_EQ(fit.status, 0) << what << fit.err << fit.out;
+    const json r = json::parse(read_file(folder + "/r.json"));
+    EXPECT_NEAR(r["parameters"]["R"]["estimate"].get<double>(), 2.5, 1e-6) << what;
+    EXPECT_EQ(fit.out.find("ade1d shows resident concentrations") != std::string::npos, effluent) << what << fit.out;
+    const std::vector<float> values = file_values(read_file(folder + "/run.in"));
+    ASSERT_EQ(values.size(), 13u) << what;
+    EXPECT_EQ(values[5], static_cast<float>(r["parameters"]["k"]["estimate"].get<double>() / 2.5f)) << what;
+
+    const RunResult run = run_ade1d_run({.args = {"run.in"}, .cwd = folder});
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    const auto blocks = printed_at(read_file(folder + "/run.out"), 100);
+    ASSERT_GE(blocks.size(), 10u) << what;
+    double worst = 0.0;
+    for (const auto& [t, value] : blocks) worst = std::max(worst, std::fabs(value - model_concentration(model, truth, 30.0, t)));
+    EXPECT_LE(worst, 0.015) << what;
+  }
+}
+
+// The models ade1d cannot run are refused before anything is fitted or written.
+TEST(FitProgram, RefusesAParameterFileForModelsAde1dCannotRun) {
+  const std::string good = "t, c\n1, 0\n2, 0.5\n3, 1\n";
+  const std::string equation = "ade1d-fit: --params-out: ade1d solves the equilibrium equation with a concentration "
+                               "inlet and a constant inlet value: ";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--inlet-type", "flux", "--v", "1"}, equation + "a flux inlet cannot be run; leave out --params-out\n"},
+      {{"--model", "nonequilibrium", "--beta", "0.5", "--alpha", "1", "--v", "1"},
+       equation + "the nonequilibrium model cannot be run; leave out --params-out\n"},
+      {{"--inlet-history", "0:1,1:0,2:1"},
+       equation + "an inlet history other than a step from t = 0 cannot be run; leave out --params-out\n"},
+  };
+  for (const auto& [options, message] : cases) {
+    const std::string folder = make_temp_dir();
+    write_file(folder + "/obs.csv", good);
+    std::vector<std::string> arguments = {"obs.csv", "--length", "3", "--params-out", "run.in", "--json", "r.json"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const RunResult run = run_fit(folder, arguments);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_EQ(run.err, message);
+    EXPECT_FALSE(fs::exists(folder + "/run.in") || fs::exists(folder + "/r.json")) << message;
+  }
+}
+
+}  // namespace
+
+}  // namespace ade1d
+
+namespace ade1d {
+
+namespace {
+
+// examples/fit_pore_volumes.csv: the effluent of a retarded solute in pore volumes, the
+// time T = v t / L and the position 1 on the reduced column, from the model with a flux
+// inlet, flux-averaged concentrations, P = 25 (D = 1 / P) and R = 2, plus seeded noise.
+std::string pore_volume_example_text() {
+  ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
+  column.inlet_type = InletType::flux;
+  column.observed = ObservedConcentration::flux_averaged;
+  ModelParameters truth = model_values(1.0, 1.0 / 25.0);
+  truth.R = 2.0;
+  const Observations o = model_observations(column, truth, even_times(40, 4.0), {1.0}, 0.01, 2025);
+  const std::string text =
+      "# The effluent of a sorbing solute in pore volumes: T = v t / L and the concentration c\n"
+      "# relative to the inlet's, at the outlet. Made from the model with a flux inlet and\n"
+      "# flux-averaged concentrations, P = v L / D = 25 and R = 2, plus Gaussian noise of standard\n"
+      "# deviation 0.01 (the Mersenne Twister of the GNU Scientific Library, seed 2025).\n"
+      "T, c\n";
+  return two_column_text(text, o);
+}
+
+// The README's fit of data in pore volumes: v = 1 and x = 1 make D = 1 / P, and the report's
+// P and R hold the truth in their intervals.
+TEST(FitProgram, FitsDataInPoreVolumes) {
+  EXPECT_EQ(fit_example_file("fit_pore_volumes.csv"), pore_volume_example_text());
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/pv.csv", pore_volume_example_text());
+  const RunResult run = run_fit(folder, {"pv.csv", "--x", "1", "--v", "1", "--fit", "D,R", "--inlet-type", "flux",
+                                         "--observed", "flux", "--json", "r.json"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const json r = json::parse(read_file(folder + "/r.json"));
+  const double D = r["parameters"]["D"]["estimate"].get<double>();
+  const json& P = r["dimensionless"]["P"];
+  EXPECT_NEAR(P["estimate"].get<double>(), 1.0 / D, 1e-12 / D);
+  EXPECT_NEAR(P["std_error"].get<double>(), r["parameters"]["D"]["std_error"].get<double>() / (D * D), 1e-9 / D);
+  EXPECT_LT(std::fabs(P["estimate"].get<double>() - 25.0), 2.0 * P["std_error"].get<double>());
+  const json& R = r["parameters"]["R"];
+  EXPECT_LT(R["ci95"][0].get<double>(), 2.0);
+  EXPECT_GT(R["ci95"][1].get<double>(), 2.0);
+}
+
+}  // namespace
+
+}  // namespace ade1d
+
+namespace ade1d {
+
+namespace {
+
+// A nonequilibrium fit of two pulses in the effluent: the JSON names the model and its
+// history, and omega = alpha L / v carries alpha's error (v given) into the numbers.
+TEST(FitProgram, DescribesANonequilibriumFitOfAnInletHistory) {
+  ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = false};
+  model.kind = TransportModel::nonequilibrium;
+  model.inlet_type = InletType::flux;
+  model.observed = ObservedConcentration::flux_averaged;
+  model.history = {{0.0, 1.0}, {0.5, 0.0}, {3.0, 1.0}, {3.5, 0.0}};
+  ModelParameters truth = model_values(1.0, 0.05, 0.01);
+  truth.R = 2.0;
+  truth.beta = 0.5;
+  truth.alpha = 0.5;
+  const Observations o = model_observations(model, truth, even_times(60, 9.0), {1.0});
+  std::string data = "t c\n";
+  for (std::size_t i = 0; i < o.t.size(); ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.17g %.17g\n", o.t[i], o.c[i]);
+    data += row;
+  }
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/obs.csv", data);
+  const RunResult run = run_fit(folder, {"obs.csv", "--length", "1", "--model", "nonequilibrium", "--inlet-type", "flux",
+                                         "--observed", "flux", "--inlet-history", "0:1,0.5:0,3:1,3.5:0", "--v", "1",
+                                         "--R", "2", "--k", "0.01", "--fit", "D,beta,alpha", "--D", "0.04", "--beta", "0.6",
+                                         "--alpha", "0.7", "--json", "r.json"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("; inlet history: 1 from t = 0, 0 from t = 0.5, 1 from t = 3 and 0 from t = 3.5 (times"),
+            std::string::npos)
+      << run.out;
+  const json r = json::parse(read_file(folder + "/r.json"));
+  EXPECT_EQ(r["model"]["kind"], "nonequilibrium");
+  EXPECT_EQ(r["model"]["inlet_type"], "flux");
+  EXPECT_EQ(r["model"]["observed"], "flux");
+  EXPECT_EQ(r["model"]["inlet"], "history");
+  EXPECT_EQ(r["model"]["inlet_history"], json::parse(R"([{"time": 0, "level": 1}, {"time": 0.5, "level": 0},
+                                                          {"time": 3, "level": 1}, {"time": 3.5, "level": 0}])"));
+  EXPECT_TRUE(r["model"]["k2_follows_k"].get<bool>());
+  const json& p = r["parameters"];
+  for (const auto& [name, value] : {std::pair{"D", 0.05}, std::pair{"beta", 0.5}, std::pair{"alpha", 0.5}}) {
+    EXPECT_NEAR(p[name]["estimate"].get<double>(), value, 1e-6) << name;
+  }
+  EXPECT_FALSE(p["R"]["fitted"].get<bool>());
+  EXPECT_EQ(p["k2"]["estimate"], 0.01);  // tied to k
+  const json& d = r["dimensionless"];
+  EXPECT_DOUBLE_EQ(d["omega"]["estimate"].get<double>(), p["alpha"]["estimate"].get<double>());
+  EXPECT_DOUBLE_EQ(d["omega"]["std_error"].get<double>(), p["alpha"]["std_error"].get<double>());
+  EXPECT_DOUBLE_EQ(d["beta"]["std_error"].get<double>(), p["beta"]["std_error"].get<double>());
+  EXPECT_TRUE(d["R"]["fixed"].get<bool>());
+  EXPECT_EQ(d["mu2"], d["mu1"]);
+  EXPECT_DOUBLE_EQ(d["mu1"]["estimate"].get<double>(), 0.01);
 }
 
 }  // namespace

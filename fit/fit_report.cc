@@ -1,12 +1,12 @@
 #include "fit/fit_report.h"
 
-#include "fit/global_fit.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
+#include "fit/dimensionless.h"
+#include "fit/fit_verdict.h"
 #include "fit/global_fit.h"
 
 namespace ade1d {
@@ -28,11 +28,39 @@ std::string printed(const char* format, ...) {
 
 std::string number(double v) { return printed("%.6g", v); }
 
+// The most levels of an inlet history named one by one.
+constexpr std::size_t NAMED_LEVELS = 8;
+
+// "1 from t = 0, 0 from t = 2, 1 from t = 5 and 0 from t = 7", the first NAMED_LEVELS and
+// the last of a longer history.
+std::string history_in_words(const std::vector<InletLevel>& history) {
+  std::string s;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    if (i >= NAMED_LEVELS && i + 1 < history.size()) {
+      if (i == NAMED_LEVELS) s += ", ... (" + std::to_string(history.size()) + " levels)";
+      continue;
+    }
+    if (i > 0) s += i + 1 == history.size() ? " and " : ", ";
+    s += number(history[i].level) + " from t = " + number(history[i].time);
+  }
+  return s;
+}
+
 std::string model_line(const FitSetup& s) {
-  std::string line = s.model.semi_infinite ? "model: semi-infinite column (no outlet)"
-                                           : "model: column of length " + number(s.model.length) +
-                                                 " with a zero gradient at the outlet";
-  line += s.model.pulse ? ", inlet held from t = 0 for the pulse, then 0" : ", inlet held from t = 0 on (a step)";
+  const ColumnModel& m = s.model;
+  std::string line = m.kind == TransportModel::nonequilibrium
+                         ? "model: nonequilibrium (two regions, or two kinds of sites, exchanging at the rate alpha)"
+                         : "model: equilibrium";
+  line += m.inlet_type == InletType::flux ? ", a flux inlet (third type)" : ", a concentration inlet (first type)";
+  line += m.observed == ObservedConcentration::flux_averaged ? ", flux-averaged concentrations observed"
+                                                             : ", resident concentrations observed";
+  line += m.semi_infinite ? "; semi-infinite column (no outlet)"
+                          : "; column of length " + number(m.length) + " with a zero gradient at the outlet";
+  if (!m.history.empty()) {
+    line += "; inlet history: " + history_in_words(m.history) + " (times the inlet value; 0 before the first)";
+  } else {
+    line += m.pulse ? ", inlet held from t = 0 for the pulse, then 0" : ", inlet held from t = 0 on (a step)";
+  }
   if (in_model(s, Parameter::lag)) line += "; the data's t is the model's t + lag";
   return line + "\n";
 }
@@ -66,11 +94,12 @@ std::string parameter_rows(const FitReport& r) {
     if (!in_model(*r.setup, p)) continue;
     const std::string name(parameter_name(p));
     const std::string unit = in_data_units(parameter_unit(p), r.observations->units);
-    const double estimate = value_of(f.values, p);
+    const bool follows_k = p == Parameter::k2 && r.setup->model.k2_follows_k;
+    const double estimate = follows_k ? second_rate(r.setup->model, f.values) : value_of(f.values, p);
     const int j = fitted_index(f, p);
     if (j < 0) {
-      s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(), "fixed", "", "",
-                   unit.c_str());
+      s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(),
+                   follows_k ? "= k" : "fixed", "", "", unit.c_str());
     } else if (st.std_error.empty()) {
       s += printed("%-10s %12s %12s %10s   %-27s %s\n", name.c_str(), number(estimate).c_str(), "-", "-", "-",
                    unit.c_str());
@@ -80,8 +109,39 @@ std::string parameter_rows(const FitReport& r) {
       const bool at_bound = i < f.at_bound.size() && f.at_bound[i];
       s += printed("%-10s %12s %12s %10s   %-27s %s%s\n", name.c_str(), number(estimate).c_str(),
                    printed("%.4g", st.std_error[i]).c_str(), printed("%.4g", st.t_value[i]).c_str(),
-                   interval.c_str(), unit.c_str(), at_bound ? "  at its bound 0 (one-sided interval)" : "");
+                   interval.c_str(), unit.c_str(),
+                   !at_bound                 ? ""
+                   : p == Parameter::beta ? "  at its bound 1 (one-sided interval)"
+                                             : "  at its bound 0 (one-sided interval)");
     }
+  }
+  return s;
+}
+
+// How beta is read in each of the two models the equations describe.
+std::string beta_lines(const FitSetup& s) {
+  if (s.model.kind != TransportModel::nonequilibrium) return "";
+  return "beta: with two regions, the mobile water's part of the capacity, (theta_m + f rho Kd) / (theta + rho Kd),\n"
+         "  f the part of the sorption sites in the mobile water; with two kinds of sites, the part at equilibrium,\n"
+         "  (theta + f rho Kd) / (theta + rho Kd) = (1 + f (R - 1)) / R, f the part of the sites at equilibrium\n";
+}
+
+// The dimensionless numbers of the model, with their errors by the delta method.
+std::string dimensionless_rows(const FitReport& r) {
+  const double length = reference_length(r.setup->model, *r.observations);
+  std::string s = "\ndimensionless numbers, L = " + number(length) +
+                  (r.setup->model.semi_infinite ? " (the deepest observation's position)\n" : " (the column's length)\n");
+  s += printed("%-20s %12s %12s\n", "number", "estimate", "std. error");
+  const std::vector<DimensionlessNumber> numbers = dimensionless_numbers(
+      *r.setup, r.outcome->values, r.outcome->fitted, parameter_covariance(*r.statistics), length);
+  for (const DimensionlessNumber& n : numbers) {
+    if (!n.applies) continue;
+    std::string name(dimensionless_name(n.number));
+    if (!dimensionless_definition(n.number).empty()) name += " = " + std::string(dimensionless_definition(n.number));
+    const std::string error = n.fixed && std::isfinite(n.value) ? "fixed"
+                              : std::isfinite(n.std_error)      ? printed("%.4g", n.std_error)
+                                                                : "-";
+    s += printed("%-20s %12s %12s\n", name.c_str(), std::isfinite(n.value) ? number(n.value).c_str() : "-", error.c_str());
   }
   return s;
 }
@@ -100,14 +160,19 @@ std::string profile_rows(const FitOutcome& f, const FitStatistics& st) {
     const double width = pi.high - pi.low;
     const double estimate = value_of(f.values, f.fitted[j]);
     const bool at_bound = j < f.at_bound.size() && f.at_bound[j];
-    const bool crosses = !at_bound && (f.fitted[j] == Parameter::v || f.fitted[j] == Parameter::k) &&
-                         estimate - st.t_quantile * st.std_error[j] < 0.0;
+    // v, k and k2 are bounded below by 0, beta above by 1.
+    const Parameter q = f.fitted[j];
+    const bool beta = q == Parameter::beta;
+    const bool crosses = !at_bound && (beta ? estimate + st.t_quantile * st.std_error[j] > 1.0
+                                            : (q == Parameter::v || q == Parameter::k || q == Parameter::k2) &&
+                                                  estimate - st.t_quantile * st.std_error[j] < 0.0);
     const bool differ = !(std::fabs(st.ci_low[j] - pi.low) <= INTERVALS_DIFFER * width &&
                           std::fabs(st.ci_high[j] - pi.high) <= INTERVALS_DIFFER * width);
     // A side not found leaves the parameter undetermined, which the failure line says.
     if ((crosses || differ) && std::isfinite(width)) {
       notes += "note: for " + name + " believe the profile interval: " +
-               (crosses ? "the Wald interval reaches below the bound 0" : "the Wald interval differs by more than a tenth of its width") +
+               (crosses ? (beta ? "the Wald interval reaches above the bound 1" : "the Wald interval reaches below the bound 0")
+                        : "the Wald interval differs by more than a tenth of its width") +
                "\n";
     }
   }
@@ -219,11 +284,14 @@ std::string fit_report_text(const FitReport& r, bool table) {
   }
   s += "\n";
   s += parameter_rows(r);
+  s += beta_lines(*r.setup);
   s += profile_rows(f, st);
   s += correlation_rows(f, st);
+  s += dimensionless_rows(r);
   s += printed("\nn = %zu, residual sum of squares = %.6g, RMSE = %.6g, R^2 = %s\n", st.n, st.ssq, st.rmse,
                std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");
   s += misfit_lines(st);
+  s += bound_notes(f, st);
   if (r.start != nullptr) s += start_line(r);
   s += ending_line(f);
   s += starts_line(f.global);

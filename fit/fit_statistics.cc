@@ -81,7 +81,7 @@ void check_identifiable(const FitOutcome& fit, Matrix scaled, FitStatistics& s) 
   }
 }
 
-bool bounded_below(Parameter p) { return p == Parameter::v || p == Parameter::k; }
+bool bounded_below(Parameter p) { return p == Parameter::v || p == Parameter::k || p == Parameter::k2; }
 
 void add_errors(const FitOutcome& fit, Matrix scaled, const std::vector<double>& norms, double ssq, FitStatistics& s) {
   const std::size_t p = scaled.columns;
@@ -100,6 +100,12 @@ void add_errors(const FitOutcome& fit, Matrix scaled, const std::vector<double>&
     s.std_error.push_back(se);
     s.t_value.push_back(estimate / se);
     const bool at_bound = a < fit.at_bound.size() && fit.at_bound[a];
+    if (f == Parameter::beta) {
+      // beta's bound is 1, above: the interval ends there.
+      s.ci_low.push_back(at_bound ? 1.0 - one_sided * se : estimate - s.t_quantile * se);
+      s.ci_high.push_back(at_bound ? 1.0 : std::min(estimate + s.t_quantile * se, 1.0));
+      continue;
+    }
     double low = at_bound ? 0.0 : estimate - s.t_quantile * se;
     if (bounded_below(f)) low = std::max(low, 0.0);
     s.ci_low.push_back(low);

@@ -36,8 +36,9 @@ struct FitStatistics {
   std::vector<Parameter> dependent;
   // Per fitted parameter, empty when not identifiable.
   // Computed in the units of the residual scale, so that data near 1e-160 or 1e+160 keep
-  // their precision. The interval of v and k ends at 0 when it would reach below; that
-  // of a parameter at its bound 0 is one-sided, [0, t(0.95) s.e.].
+  // their precision. The interval of v, k and k2 ends at 0 when it would reach below; that
+  // of a parameter at its bound 0 is one-sided, [0, t(0.95) s.e.]. beta's ends at 1, and
+  // at its bound 1 is [1 - t(0.95) s.e., 1].
   std::vector<double> std_error;
   std::vector<double> t_value;
   std::vector<double> ci_low;

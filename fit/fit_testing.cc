@@ -68,18 +68,22 @@ RunResult run_fit(const std::string& folder, const std::vector<std::string>& arg
 std::string breakthrough_example_text() {
   const ColumnModel column{.length = 30.0, .semi_infinite = false, .pulse = false};
   const Observations o = model_observations(column, model_values(12.0, 3.6), even_times(60, 6.0), {30.0}, 0.01, 2024);
-  std::string text =
+  const std::string text =
       "# A breakthrough curve at the outlet of a column 30 cm long: time t in hours and the\n"
       "# concentration c relative to the inlet's. Made from the exact solution with\n"
       "# v = 12 cm/h, D = 3.6 cm^2/h and the inlet held at 1 from t = 0, plus Gaussian noise\n"
       "# of standard deviation 0.01 (the Mersenne Twister of the GNU Scientific Library, seed 2024).\n"
       "t, c\n";
+  return two_column_text(text, o);
+}
+
+std::string two_column_text(std::string header, const Observations& o) {
   char row[64];
   for (std::size_t i = 0; i < o.t.size(); ++i) {
     std::snprintf(row, sizeof row, "%.1f, %.4f\n", o.t[i], o.c[i]);
-    text += row;
+    header += row;
   }
-  return text;
+  return header;
 }
 
 }  // namespace ade1d

@@ -49,4 +49,8 @@ RunResult run_fit(const std::string& folder, const std::vector<std::string>& arg
 // D = 3.6 and the inlet held at 1, plus seeded Gaussian noise of 0.01.
 std::string breakthrough_example_text();
 
+// A data file of the observations' times and concentrations after the header (its comments
+// and the row of names), a row "0.1, 0.0148" each: the form of the bundled examples.
+std::string two_column_text(std::string header, const Observations& o);
+
 }  // namespace ade1d

@@ -42,9 +42,49 @@ std::map<double, std::vector<double>> curves(const Observations& o) {
   return out;
 }
 
+// The inlet's values over the run as multiples of the inlet value: 1 for a step, 1 and 0
+// for a pulse, the history's levels and the 0 before its first.
+std::vector<double> inlet_levels(const ColumnModel& m) {
+  if (m.pulse) return {1.0, 0.0};
+  if (m.history.empty()) return {1.0};
+  std::vector<double> levels;
+  if (m.history.front().time > 0.0) levels.push_back(0.0);
+  for (const InletLevel& l : m.history) levels.push_back(l.level);
+  return levels;
+}
+
+// Whether the inlet ever falls: after a pulse, or a history's level below one before it,
+// the data may rise and fall, or fall, whatever the options.
+bool inlet_falls(const ColumnModel& m) {
+  const std::vector<double> levels = inlet_levels(m);
+  for (std::size_t i = 1; i < levels.size(); ++i) {
+    if (levels[i] < *std::max_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(i))) return true;
+  }
+  return false;
+}
+
+// The inlet's highest value, and the history's level that gives it.
+std::pair<double, double> top_inlet(const FitOutcome& fit) {
+  double top = -INFINITY, level = 1.0;
+  for (const double l : inlet_levels(fit.model)) {
+    if (fit.values.inlet * l > top) top = fit.values.inlet * l, level = l;
+  }
+  return {top, level};
+}
+
+// "the inlet value 1", or where a history's level raises it, "the inlet's highest value 2
+// (the inlet value 1 times the level 2)".
+std::string inlet_in_words(const FitOutcome& fit, double value, double level) {
+  if (level == 1.0) return "the inlet value " + short_number(value);
+  return "the inlet's highest value " + short_number(value) + " (the inlet value " + short_number(fit.values.inlet) +
+         " times the level " + short_number(level) + ")";
+}
+
 std::string falling_curve(const Observations& o, const FitOutcome& fit) {
-  const double inlet = fit.values.inlet, initial = fit.values.initial;
-  if (fit.model.pulse || fitted(fit, Parameter::inlet) || fitted(fit, Parameter::initial) || !(inlet > initial)) return "";
+  const double inlet = top_inlet(fit).first, initial = fit.values.initial;
+  if (inlet_falls(fit.model) || fitted(fit, Parameter::inlet) || fitted(fit, Parameter::initial) || !(inlet > initial)) {
+    return "";
+  }
   const double range = inlet - initial;
   for (const auto& [x, c] : curves(o)) {
     const double first = c.front(), last = c.back();
@@ -58,18 +98,21 @@ std::string falling_curve(const Observations& o, const FitOutcome& fit) {
 }
 
 std::string rising_and_falling(const Observations& o, const FitOutcome& fit) {
-  if (fit.model.pulse || fitted(fit, Parameter::initial)) return "";
+  if (inlet_falls(fit.model) || fitted(fit, Parameter::initial)) return "";
   const double initial = fit.values.initial;
   for (const auto& [x, c] : curves(o)) {
     const auto peak = std::max_element(c.begin(), c.end());
     const double height = *peak - initial;
     // A peak of a tenth of the inlet's step at least: not the noise of a curve at 0.
-    const double step = fitted(fit, Parameter::inlet) ? height : std::fabs(fit.values.inlet - initial);
+    const double step = fitted(fit, Parameter::inlet) ? height : std::fabs(top_inlet(fit).first - initial);
     if (!(height > 0.0) || height < 0.1 * step) continue;
     const double before = *std::min_element(c.begin(), peak + 1) - initial;
     const double after = *std::min_element(peak, c.end()) - initial;
     if (before < 0.5 * height && after < 0.5 * height) {
-      return "the data at x = " + short_number(x) + " rise and fall, as after a pulse: give --pulse T, or fit pulse";
+      const std::string what = "the data at x = " + short_number(x) + " rise and fall, as after a pulse";
+      return what + (fit.model.history.empty() ? ": give --pulse T, or fit pulse"
+                                               : ", but the inlet history never falls: give one that ends the "
+                                                 "injection, as 0:1,T:0");
     }
   }
   return "";
@@ -77,18 +120,21 @@ std::string rising_and_falling(const Observations& o, const FitOutcome& fit) {
 
 std::string above_inlet(const Observations& o, const FitOutcome& fit) {
   if (fitted(fit, Parameter::inlet)) return "";
-  double bound = fit.values.inlet;
+  const auto [top_value, top_level] = top_inlet(fit);
+  double bound = top_value;
   if (!fitted(fit, Parameter::initial)) bound = std::max(bound, fit.values.initial);
+  double largest_inlet = 0.0;
+  for (const double l : inlet_levels(fit.model)) largest_inlet = std::max(largest_inlet, std::fabs(fit.values.inlet * l));
   double top = -INFINITY;
   for (const double c : o.c) top = std::max(top, c);
   double largest = 0.0;
   for (const double c : o.c) largest = std::max(largest, std::fabs(c));
-  if (largest > 0.0 && largest < BELOW_INLET * std::fabs(fit.values.inlet) && !fitted(fit, Parameter::initial)) {
-    return "the data stay below " + short_number(BELOW_INLET) + " of the inlet value " + short_number(fit.values.inlet) +
-           ", as if in other units: give --inlet, or fit inlet";
+  if (largest > 0.0 && largest < BELOW_INLET * largest_inlet && !fitted(fit, Parameter::initial)) {
+    return "the data stay below " + short_number(BELOW_INLET) + " of " +
+           inlet_in_words(fit, top_value, top_level) + ", as if in other units: give --inlet, or fit inlet";
   }
   if (!(top > bound + ABOVE_INLET * std::fabs(bound)) || (bound == 0.0 && fitted(fit, Parameter::initial))) return "";
-  return "the data reach " + short_number(top) + ", above the inlet value " + short_number(fit.values.inlet) +
+  return "the data reach " + short_number(top) + ", above " + inlet_in_words(fit, top_value, top_level) +
          " by more than 10 %: give --inlet, or fit inlet";
 }
 
@@ -147,11 +193,15 @@ std::string unobserved_front(const Observations& o, const FitOutcome& fit) {
   if (!model_defined(fit.model, fit.values) || !(t_max > 0.0)) return "";
   const PreparedModel model = prepare_model(fit.model, fit.values);
   const double dt = t_max / FRONT_GRID;
+  std::vector<double> times(FRONT_GRID + 1);
+  for (int i = 0; i <= FRONT_GRID; ++i) times[i] = i * dt;
   for (const double x : distinct_positions(o)) {
+    // The whole curve at once: the Laplace route inverts the times of a position together.
+    const std::vector<double> c = prepared_model_values(model, std::vector<double>(times.size(), x), times);
     std::vector<double> rate(FRONT_GRID);
     double steepest = 0.0;
     for (int i = 0; i < FRONT_GRID; ++i) {
-      rate[i] = std::fabs(prepared_model_concentration(model, x, (i + 1) * dt) - prepared_model_concentration(model, x, i * dt));
+      rate[i] = std::fabs(c[i + 1] - c[i]);
       steepest = std::max(steepest, rate[i]);
     }
     if (!(steepest > 0.0)) continue;
@@ -187,6 +237,15 @@ std::string undetermined_parameter(const Observations& o, const FitOutcome& fit,
     const bool low = std::isnan(s.profile[j].low), high = std::isnan(s.profile[j].high);
     if (!low && !high) continue;
     const std::string name(parameter_name(fit.fitted[j]));
+    // beta up to 1 and alpha without end are the equilibrium model: data that do not bound
+    // them there show no nonequilibrium.
+    if (high && fit.fitted[j] == Parameter::beta) {
+      return "not determined: beta is not bounded from above, so it cannot be told from 1: " + std::string(NO_NONEQUILIBRIUM);
+    }
+    if (high && fit.fitted[j] == Parameter::alpha) {
+      return "not determined: alpha is not bounded from above, so an exchange fast enough to be at equilibrium fits as "
+             "well: " + std::string(NO_NONEQUILIBRIUM);
+    }
     const std::string fix = "give --" + name + " and leave " + name + " out of --fit";
     // The spread of a front is what D sets: a front between the observations leaves it free.
     const std::string front = fit.fitted[j] == Parameter::D ? unobserved_front(o, fit) : "";
@@ -204,11 +263,55 @@ std::string contradicted_options(const Observations& o, const FitOutcome& fit) {
   return "";
 }
 
+bool at_bound(const FitOutcome& fit, Parameter p) {
+  const auto at = std::find(fit.fitted.begin(), fit.fitted.end(), p);
+  return at != fit.fitted.end() && fit.at_bound.size() == fit.fitted.size() &&
+         fit.at_bound[static_cast<std::size_t>(at - fit.fitted.begin())];
+}
+
+bool set_aside_at_equilibrium(const FitOutcome& fit, const FitStatistics& s) {
+  if (s.identifiable || s.dependent.empty() || !at_bound(fit, Parameter::beta)) return false;
+  // At beta = 1 the second region has no capacity: neither alpha, k2 nor beta's first
+  // change moves the model.
+  for (const Parameter p : s.dependent) {
+    if (p != Parameter::alpha && p != Parameter::k2 && p != Parameter::beta) return false;
+  }
+  return true;
+}
+
+std::string bound_notes(const FitOutcome& fit, const FitStatistics& s) {
+  std::string notes;
+  for (const Parameter p : fit.fitted) {
+    if (!at_bound(fit, p)) continue;
+    switch (p) {
+      case Parameter::beta:
+        if (!set_aside_at_equilibrium(fit, s)) {
+          notes += "note: beta is at its bound 1: " + std::string(NO_NONEQUILIBRIUM) + "\n";
+        }
+        break;
+      case Parameter::v: notes += "note: v is at its bound 0: the data show no flow, only dispersion\n"; break;
+      case Parameter::k:
+        notes += fit.model.kind == TransportModel::nonequilibrium && !fit.model.k2_follows_k
+                     ? "note: k is at its bound 0: the data show no decay in the first region\n"
+                     : "note: k is at its bound 0: the data show no decay; leave k out of --fit\n";
+        break;
+      case Parameter::k2: notes += "note: k2 is at its bound 0: the data show no decay in the second region\n"; break;
+      default: break;
+    }
+  }
+  return notes;
+}
+
 std::string fit_verdict(const Observations& o, const FitOutcome& fit, const FitStatistics& s) {
   const std::string contradiction = contradicted_options(o, fit);
   if (!contradiction.empty()) return "the fit failed: " + contradiction;
   const std::string bad = bad_fit(o, fit, s);
   if (!bad.empty()) return "the fit failed: " + bad;
+  if (set_aside_at_equilibrium(fit, s)) {
+    // beta = 1 is the equilibrium model, which has no exchange and no second region.
+    return "not identifiable: beta is at its bound 1, the equilibrium model, which has no exchange to fit: " +
+           std::string(NO_NONEQUILIBRIUM);
+  }
   if (!s.identifiable) {
     const std::string what =
         s.dependent.size() == 1

@@ -161,6 +161,118 @@ TEST(FitVerdict, AParameterWhoseProfileDoesNotCloseIsNotDetermined) {
   EXPECT_GE(dense.statistics.profile[d].high, truth.D);
 }
 
+// An outcome at the given values, as the checks of the options see it.
+FitOutcome outcome_at(const ColumnModel& model, const ModelParameters& values, const std::vector<Parameter>& fitted) {
+  FitOutcome f;
+  f.model = model;
+  f.values = values;
+  f.fitted = fitted;
+  f.at_bound.assign(fitted.size(), false);
+  return f;
+}
+
+ColumnModel with_history(std::vector<InletLevel> history) {
+  ColumnModel m;
+  m.history = std::move(history);
+  return m;
+}
+
+// What the data contradict depends on the inlet: after a history's fall the data may rise
+// and fall, or fall; a history's level above 1 raises the highest inlet value; the effluent
+// of a flux inlet is no contradiction.
+TEST(FitVerdict, TheInletsHistoryAndTypeDecideWhatTheDataContradict) {
+  const ColumnModel step;
+  const ColumnModel two_pulses = with_history({{0.0, 1.0}, {0.3, 0.0}, {1.0, 1.0}, {1.3, 0.0}});
+  const ColumnModel rising = with_history({{0.0, 0.5}, {0.5, 1.0}});
+  const ColumnModel doubled = with_history({{0.0, 2.0}});
+  const ColumnModel injection_ends = with_history({{0.0, 1.0}, {3.0, 0.0}});
+  ColumnModel effluent;
+  effluent.inlet_type = InletType::flux;
+  effluent.observed = ObservedConcentration::flux_averaged;
+  const ModelParameters truth = model_values(1.0, 0.01);
+  const auto data = [&](const ColumnModel& m, double from, double to, double times = 1.0) {
+    std::vector<double> t;
+    for (int i = 0; i <= 50; ++i) t.push_back(from + (to - from) * i / 50);
+    Observations o = model_observations(m, truth, t, {1.0}, 0.002, 11);
+    for (double& c : o.c) c *= times;
+    return o;
+  };
+  struct Case {
+    std::string what;
+    Observations o;
+    ColumnModel fitted_model;
+    std::string contradiction;
+  };
+  const std::vector<Case> cases = {
+      {"two pulses", data(two_pulses, 0.05, 3.0), two_pulses, ""},
+      {"two pulses fitted as a step", data(two_pulses, 0.05, 3.0), step,
+       "the data at x = 1 rise and fall, as after a pulse: give --pulse T, or fit pulse"},
+      {"two pulses fitted with a history that never falls", data(two_pulses, 0.05, 3.0), rising,
+       "the data at x = 1 rise and fall, as after a pulse, but the inlet history never falls: give one that ends the "
+       "injection, as 0:1,T:0"},
+      {"the inlet doubled", data(doubled, 0.05, 3.0), doubled, ""},
+      {"the inlet doubled, fitted as a step", data(doubled, 0.05, 3.0), step,
+       "the data reach 2, above the inlet value 1 by more than 10 %: give --inlet, or fit inlet"},
+      {"data beyond the doubled inlet", data(doubled, 0.05, 3.0, 1.25), doubled,
+       "the data reach 2.5, above the inlet's highest value 2 (the inlet value 1 times the level 2) by more than 10 %: "
+       "give --inlet, or fit inlet"},
+      {"the fall after the injection ends", data(injection_ends, 2.5, 5.0), injection_ends, ""},
+      {"the same fall under a step", data(injection_ends, 2.5, 5.0), step,
+       "the data fall from 1 to 0, as in a flushing experiment: give --initial 1 --inlet 0, or fit them"},
+      {"the effluent of a flux inlet", data(effluent, 0.05, 3.0), effluent, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(contradicted_options(c.o, outcome_at(c.fitted_model, truth, {P::v, P::D})), c.contradiction) << c.what;
+  }
+}
+
+// A parameter held at its bound says something of the data, in plain words.
+TEST(FitVerdict, SaysWhatAParameterAtItsBoundShows) {
+  ColumnModel two_regions;
+  two_regions.kind = TransportModel::nonequilibrium;
+  FitOutcome f = outcome_at(two_regions, model_values(0.0, 0.01), {P::v, P::k, P::beta, P::D});
+  f.at_bound = {true, true, true, false};
+  FitStatistics identifiable;
+  EXPECT_EQ(bound_notes(f, identifiable),
+            "note: v is at its bound 0: the data show no flow, only dispersion\n"
+            "note: k is at its bound 0: the data show no decay; leave k out of --fit\n"
+            "note: beta is at its bound 1: the data show no nonequilibrium; fit the equilibrium model (leave out "
+            "--model nonequilibrium)\n");
+  f.at_bound = {false, false, false, false};
+  EXPECT_EQ(bound_notes(f, identifiable), "");
+  // A profile of beta open towards 1, or of alpha towards the fast exchange: the same.
+  for (const Parameter p : {P::beta, P::alpha}) {
+    FitOutcome one = outcome_at(two_regions, model_values(1.0, 0.01), {p});
+    FitStatistics open;
+    open.profile = {{0.5, NAN}};
+    const std::string name(parameter_name(p));
+    const std::string said = undetermined_parameter(Observations{}, one, open);
+    EXPECT_EQ(said.rfind("not determined: " + name + " is not bounded from above, so ", 0), 0u) << said;
+    EXPECT_NE(said.find(": the data show no nonequilibrium; fit the equilibrium model"), std::string::npos) << said;
+  }
+
+  // Equilibrium data fitted with the nonequilibrium model from beta = 1: beta stays on its
+  // bound, where alpha has no effect, and the verdict says why in the terms of the data.
+  ColumnModel effluent;
+  effluent.inlet_type = InletType::flux;
+  effluent.observed = ObservedConcentration::flux_averaged;
+  ModelParameters truth = model_values(1.0, 0.05);
+  truth.R = 2.0;
+  const Observations o = model_observations(effluent, truth, even_times(40, 8.0), {1.0});
+  effluent.kind = TransportModel::nonequilibrium;
+  ModelParameters start = truth;
+  start.D = 0.04;
+  start.beta = 1.0;
+  start.alpha = 1.0;
+  const FitSetup s = setup_fitting(effluent, start, {P::D, P::beta, P::alpha});
+  const FitOutcome fit = fit_observations(o, s, start);
+  const FitStatistics st = fit_statistics(o, fit);
+  EXPECT_EQ(st.failure, "not identifiable: beta is at its bound 1, the equilibrium model, which has no exchange to "
+                        "fit: the data show no nonequilibrium; fit the equilibrium model (leave out --model "
+                        "nonequilibrium)");
+  EXPECT_EQ(bound_notes(fit, st), "");
+}
+
 }  // namespace
 
 }  // namespace ade1d

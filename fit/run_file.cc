@@ -79,19 +79,20 @@ double time_increment(double bound, float velocity, float dx) {
   return bound;
 }
 
-// What the file says of a line after the dialog's name of its value.
-std::string note(ParameterId id, float courant, int method_code) {
+// What the file says of a line after the dialog's name of its value; with a retardation
+// factor the rates are over R.
+std::string note(ParameterId id, float courant, int method_code, bool retarded) {
   char text[64];
   switch (id) {
     case ParameterId::dt:
       std::snprintf(text, sizeof text, " dt (Courant number %.3g)", static_cast<double>(courant));
       return text;
     case ParameterId::time_max: return ": the last observation";
-    case ParameterId::reaction_rate: return " k";
-    case ParameterId::dispersion: return " D / L^2";
+    case ParameterId::reaction_rate: return retarded ? " k / R" : " k";
+    case ParameterId::dispersion: return retarded ? " D / (R L^2)" : " D / L^2";
     case ParameterId::method_code:
       return method_code == 1 ? ": Generalized Crank-Nicolson" : ": Characteristic Averaging (dt = dx / v)";
-    case ParameterId::velocity: return " v / L";
+    case ParameterId::velocity: return retarded ? " v / (R L)" : " v / L";
     case ParameterId::gcn_theta: return ": Crank-Nicolson";
     case ParameterId::restricted_answer: return ": no";
     default: return "";
@@ -99,13 +100,13 @@ std::string note(ParameterId id, float courant, int method_code) {
 }
 
 // One line: the value, blanks to column 15 (one at least), the value's name and its note.
-std::string line(const std::string& value, const ParameterLine& row, float courant, int method_code) {
+std::string line(const std::string& value, const ParameterLine& row, float courant, int method_code, bool retarded) {
   std::string s = value;
   s.resize(std::max<std::size_t>(s.size() + 1, 14), ' ');
-  return s + std::string(row.name) + note(row.id, courant, method_code) + "\n";
+  return s + std::string(row.name) + note(row.id, courant, method_code, retarded) + "\n";
 }
 
-std::string grid_summary(const RunGrid& g, double xd) {
+std::string grid_summary(const RunGrid& g, double xd, bool flux_averaged) {
   char text[320];
   std::snprintf(text, sizeof text, "%d points over a column of %.6g (x = %.6g at point %d)", g.points, g.length, xd,
                 g.observation_point);
@@ -116,13 +117,27 @@ std::string grid_summary(const RunGrid& g, double xd) {
   s += g.method_code == 1 ? "Crank-Nicolson"
                           : "the characteristic method: 100 points cannot bring the grid Peclet number to 2, "
                             "where Crank-Nicolson would oscillate at the front";
+  // The same transport: only what is read off the column differs, except at an outlet.
+  if (flux_averaged) {
+    s += "; ade1d shows resident concentrations, which differ from the flux-averaged ones fitted by (D / v) dc/dx, "
+         "except at the outlet of a finite column";
+  }
   return s;
 }
 
 }  // namespace
 
 std::string run_file_refusal(const FitSetup& s) {
-  if (s.model.pulse) return "ade1d holds the inlet for the whole run: a pulse cannot be run; leave out --params-out";
+  const ColumnModel& m = s.model;
+  if (m.pulse) return "ade1d holds the inlet for the whole run: a pulse cannot be run; leave out --params-out";
+  const std::string equation = "ade1d solves the equilibrium equation with a concentration inlet and a constant inlet value: ";
+  if (m.kind == TransportModel::nonequilibrium) {
+    return equation + "the nonequilibrium model cannot be run; leave out --params-out";
+  }
+  if (m.inlet_type == InletType::flux) return equation + "a flux inlet cannot be run; leave out --params-out";
+  if (!(m.history.empty() || (m.history.size() == 1 && m.history.front().time == 0.0))) {
+    return equation + "an inlet history other than a step from t = 0 cannot be run; leave out --params-out";
+  }
   if (is_fitted(s, Parameter::lag) || s.values.lag != 0.0) {
     return "ade1d starts its clock at the injection: a lag cannot be run; leave out --params-out";
   }
@@ -132,16 +147,23 @@ std::string run_file_refusal(const FitSetup& s) {
 Diagnostic run_parameter_file(const RunFileRequest& r, std::string& text, RunGrid* chosen) {
   const double xd = std::isfinite(r.deepest) ? r.deepest : r.model.length;
   const double column = r.model.semi_infinite ? std::max(r.model.length, xd) : r.model.length;
-  const ChosenGrid g = choose_grid(column, xd, r.values.v, r.values.D, std::max(r.points, 2));
+  // R dc/dt = D d2c/dx2 - v dc/dx - k c is ade1d's equation with v / R, D / R and k / R.
+  const double R = r.values.R;
+  const bool retarded = R != 1.0;
+  const double v = r.values.v / R, D = r.values.D / R, k = r.values.k / R;
+  // A history of one level from t = 0 is a step of that many times the inlet value.
+  const double inlet_value = r.values.inlet * (r.model.history.empty() ? 1.0 : r.model.history.front().level);
+  const ChosenGrid g = choose_grid(column, xd, v, D, std::max(r.points, 2));
   // The unit column of ade1d: v / L and D / L^2; time, k and the concentrations as they are.
   const double length = g.length;
   float inlet = 0, initial = 0, rate = 0, dispersion = 0, velocity = 0, finish = 0;
   Diagnostic fault;
-  if (!as_float(r.values.inlet, "inlet concentration", inlet, fault) ||
+  if (!as_float(inlet_value, "inlet concentration", inlet, fault) ||
       !as_float(r.values.initial, "initial concentration", initial, fault) ||
-      !as_float(r.values.k, "reaction rate", rate, fault) ||
-      !as_float(r.values.D / (length * length), "dispersion coefficient D / L^2", dispersion, fault) ||
-      !as_float(r.values.v / length, "velocity v / L", velocity, fault) ||
+      !as_float(k, retarded ? "reaction rate k / R" : "reaction rate", rate, fault) ||
+      !as_float(D / (length * length), retarded ? "dispersion coefficient D / (R L^2)" : "dispersion coefficient D / L^2",
+                dispersion, fault) ||
+      !as_float(v / length, retarded ? "velocity v / (R L)" : "velocity v / L", velocity, fault) ||
       !as_float(r.finish_time, "finish time", finish, fault)) {
     return fault;
   }
@@ -174,11 +196,11 @@ Diagnostic run_parameter_file(const RunFileRequest& r, std::string& text, RunGri
   text.clear();
   for (const ParameterLine& row : PARAMETER_FILE) {
     if (!line_present(row, p.method_code, false)) continue;
-    text += line(parameter_value_text(row, p, false), row, courant, g.method_code);
+    text += line(parameter_value_text(row, p, false), row, courant, g.method_code, retarded);
   }
   if (chosen != nullptr) {
     *chosen = {g.points, g.length, g.observation_cell + 1, p.peclet_number, courant, g.method_code, ""};
-    chosen->summary = grid_summary(*chosen, xd);
+    chosen->summary = grid_summary(*chosen, xd, r.model.observed == ObservedConcentration::flux_averaged);
   }
   return {};
 }

@@ -18,10 +18,19 @@ struct RunFileRequest {
   double deepest = NAN;      // the deepest observation's position; NaN: the outlet
 };
 
-// Why the data's model has no parameter file: "" or the reason. ade1d holds its inlet for
-// the whole run and starts its clock at the injection, so a pulse and a lag (fitted, or
-// given other than 0) are refused:
-//   "ade1d holds the inlet for the whole run: a pulse cannot be run; leave out --params-out"
+// Why the data's model has no parameter file: "" or the reason. ade1d solves the
+// equilibrium equation with a concentration inlet held at a constant value from the start
+// of its clock, so it runs the equilibrium model with a concentration inlet, R as v / R,
+// D / R and k / R, and a history of one level from t = 0 as a step of that level. Resident
+// and flux-averaged observations are of the same run (ade1d shows the resident
+// concentrations). Refused, each with the reason:
+//   a pulse: "ade1d holds the inlet for the whole run: a pulse cannot be run; leave out
+//     --params-out";
+//   the nonequilibrium model, a flux inlet, any other history: "ade1d solves the
+//     equilibrium equation with a concentration inlet and a constant inlet value: a flux
+//     inlet cannot be run; leave out --params-out" (the like for the others);
+//   a lag, fitted or given other than 0: "ade1d starts its clock at the injection: a lag
+//     cannot be run; leave out --params-out".
 std::string run_file_refusal(const FitSetup& s);
 
 // The grid the file sets, in the data's units: ade1d's column of unit length stands for
@@ -40,7 +49,10 @@ struct RunGrid {
 // The file, one value a line in the dialog's order (problem/parameter_file.h), each followed
 // by the dialog's name of the value and a note: inlet, initial, points, dt, finish time, k,
 // D / L^2, method 1, v / L, weight 0.5, printing increment, plotting increment, "n" (no
-// restricted printing).
+// restricted printing). With R other than 1 the rates are over R: k / R, D / (R L^2) and
+// v / (R L), the grid and the time increment chosen for them. For a model run_file_refusal
+// refuses. A grid summary for flux-averaged observations adds that ade1d shows resident
+// concentrations, which differ from them by (D / v) dc/dx except at a finite column's outlet.
 //   0.02          time increment dt (Courant number 0.401)
 // Each value has the fewest digits that ade1d reads back to the same 32-bit value.
 // The grid, so that Crank-Nicolson neither oscillates nor smears the front (a grid Peclet

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,58 @@ TEST(RunFile, RefusesWhatAde1dCannotRun) {
     EXPECT_EQ(fault.file, "");  // the caller names the file
     EXPECT_EQ(fault.message.substr(0, c.message.size()), c.message);
   }
+}
+
+// ade1d runs the equilibrium equation with a concentration inlet held at one value: R as
+// v / R, D / R and k / R; a history of one level from t = 0 as a step of that level; either
+// observation. Everything else is refused with the reason.
+TEST(RunFile, RunsTheRetardedEquilibriumModelAndRefusesTheOthers) {
+  struct Case {
+    std::string what;
+    std::function<void(FitSetup&)> change;
+    std::string refusal;
+  };
+  const std::string equation = "ade1d solves the equilibrium equation with a concentration inlet and a constant inlet value: ";
+  const std::vector<Case> cases = {
+      {"R", [](FitSetup& s) { s.fitted[static_cast<std::size_t>(Parameter::R)] = true; }, ""},
+      {"flux-averaged", [](FitSetup& s) { s.model.observed = ObservedConcentration::flux_averaged; }, ""},
+      {"one level from 0", [](FitSetup& s) { s.model.history = {{0.0, 2.0}}; }, ""},
+      {"nonequilibrium", [](FitSetup& s) { s.model.kind = TransportModel::nonequilibrium; },
+       equation + "the nonequilibrium model cannot be run; leave out --params-out"},
+      {"a flux inlet", [](FitSetup& s) { s.model.inlet_type = InletType::flux; },
+       equation + "a flux inlet cannot be run; leave out --params-out"},
+      {"two pulses", [](FitSetup& s) { s.model.history = {{0, 1}, {1, 0}, {2, 1}, {3, 0}}; },
+       equation + "an inlet history other than a step from t = 0 cannot be run; leave out --params-out"},
+      {"a later step", [](FitSetup& s) { s.model.history = {{0.5, 1.0}}; },
+       equation + "an inlet history other than a step from t = 0 cannot be run; leave out --params-out"},
+  };
+  for (const Case& c : cases) {
+    FitSetup s;
+    c.change(s);
+    EXPECT_EQ(run_file_refusal(s), c.refusal) << c.what;
+  }
+
+  RunFileRequest r = request(30.0, 12.0, 3.6, 0.4, 6.0);
+  r.values.R = 2.0;
+  r.model.history = {{0.0, 0.5}};
+  r.model.observed = ObservedConcentration::flux_averaged;
+  std::string text;
+  RunGrid grid;
+  ASSERT_EQ(format_diagnostic(run_parameter_file(r, text, &grid)), "");
+  const std::vector<float> v = values_read(text);
+  const double column = grid.length;
+  EXPECT_EQ(v[0], 0.35f);
+  EXPECT_EQ(v[5], 0.2f);
+  EXPECT_EQ(v[6], static_cast<float>(1.8 / (column * column)));
+  EXPECT_EQ(v[8], static_cast<float>(6.0 / column));
+  for (const char* note : {" reaction rate constant k / R\n", " D / (R L^2)\n", " v / (R L)\n"}) {
+    EXPECT_NE(text.find(note), std::string::npos) << note << text;
+  }
+  // The grid Peclet number is R's to neither side; the Courant number is of v / R.
+  EXPECT_NEAR(grid.grid_peclet, 12.0 * (column / (grid.points - 1)) / 3.6, 1e-5);
+  EXPECT_NE(grid.summary.find("; ade1d shows resident concentrations, which differ from the flux-averaged ones"),
+            std::string::npos)
+      << grid.summary;
 }
 
 }  // namespace
