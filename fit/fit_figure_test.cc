@@ -125,6 +125,81 @@ TEST(FitFigure, DrawsTheFirstGroupsOfMany) {
   EXPECT_EQ(d.figure.note, "the first 10 of 12 positions");
 }
 
+// The fitted lines are the model at their abscissae, against time at a position or
+// against distance at a time.
+TEST(FitFigure, TheLinesAreTheFittedModel) {
+  for (const bool profiles : {false, true}) {
+    const Drawn d = profiles ? draw({0.8, 1.6}, even_times(20, 1.0)) : draw(even_times(30, 3.0), {0.3, 1.0});
+    const Curve& line = d.figure.curves[3];
+    ASSERT_EQ(line.kind, "fitted");
+    ASSERT_EQ(line.x.size(), line.y.size());
+    const double key = profiles ? 1.6 : 1.0;
+    for (std::size_t i = 0; i < line.x.size(); i += 7) {
+      const double x = profiles ? line.x[i] : key, t = profiles ? key : line.x[i];
+      EXPECT_NEAR(line.y[i], model_concentration(d.s.model, d.s.values, x, t), 1e-12) << profiles << " " << i;
+    }
+  }
+}
+
+// The caption names the model; a nonequilibrium fit shows beside each fitted line the
+// equilibrium model with its v, D and R (beta = 1), faint and with one legend entry, so
+// that the tail the exchange makes stands out; at beta = 1 there is nothing to compare.
+TEST(FitFigure, NamesTheModelAndComparesANonequilibriumFitWithEquilibrium) {
+  struct Case {
+    ColumnModel model;
+    double beta;
+    std::string caption;
+    int equilibrium_curves;
+  };
+  ColumnModel two_regions{.length = 1.0, .semi_infinite = false, .pulse = true};
+  two_regions.kind = TransportModel::nonequilibrium;
+  two_regions.inlet_type = InletType::flux;
+  two_regions.observed = ObservedConcentration::flux_averaged;
+  ColumnModel history{.length = 1.0, .semi_infinite = true, .pulse = false};
+  history.history = {{0.0, 1.0}, {0.3, 0.0}, {1.0, 1.0}, {1.3, 0.0}};
+  const std::vector<Case> cases = {
+      {{1.0, false, false}, 1.0, "model: equilibrium, concentration inlet, resident, step", 0},
+      {history, 1.0, "model: equilibrium, concentration inlet, resident, inlet history of 4 levels, semi-infinite column",
+       0},
+      {two_regions, 0.5, "model: nonequilibrium, flux inlet, flux-averaged, pulse", 2},
+      {two_regions, 1.0, "model: nonequilibrium, flux inlet, flux-averaged, pulse", 0},
+  };
+  for (const Case& c : cases) {
+    Drawn d;
+    d.s.model = c.model;
+    d.s.values = model_values(0.5, 0.01, 0.0, 1.0, 0.0, 0.4);
+    d.s.values.R = 1.5;
+    d.s.values.beta = c.beta;
+    d.s.values.alpha = 0.3;
+    d.o = model_observations(d.s.model, d.s.values, even_times(30, 6.0), {0.5, 1.0});
+    d.f.produced = true;
+    d.f.values = d.s.values;
+    d.f.fitted = {Parameter::D, Parameter::beta};
+    const Figure f = fit_figure({"r.csv", &d.o, &d.s, &d.f, &d.st});
+    const std::string svg = render_svg(f);
+    EXPECT_EQ(xml_problem(svg), "") << c.caption;
+    ASSERT_EQ(f.caption.size(), 1u);
+    EXPECT_EQ(f.caption[0], c.caption);
+    EXPECT_NE(svg.find(">" + c.caption + "<"), std::string::npos) << c.caption;
+    EXPECT_EQ(count(svg, "<path class=\"equilibrium\""), c.equilibrium_curves) << c.caption;
+    EXPECT_EQ(count(svg, ">equilibrium (beta = 1)<"), c.equilibrium_curves > 0 ? 1 : 0) << c.caption;
+    if (c.equilibrium_curves == 0) continue;
+    ModelParameters equilibrium = d.s.values;
+    equilibrium.beta = 1.0;
+    const Curve& line = f.curves.back();  // the second position's, x = 1
+    EXPECT_EQ(line.kind, "equilibrium");
+    EXPECT_TRUE(line.dashed);
+    EXPECT_EQ(line.label, "");
+    double apart = 0.0;
+    for (std::size_t i = 0; i < line.x.size(); i += 5) {
+      const double at = model_concentration(d.s.model, equilibrium, 1.0, line.x[i]);
+      EXPECT_NEAR(line.y[i], at, 1e-9) << i;
+      apart = std::max(apart, std::fabs(at - model_concentration(d.s.model, d.s.values, 1.0, line.x[i])));
+    }
+    EXPECT_GT(apart, 0.05);  // the comparison is not the fitted line again
+  }
+}
+
 // Under the plot, the residuals: one marker per observation, above the zero line where the
 // measurement lies above the model, at a height in proportion to the residual, or to the
 // residual over sd in a weighted fit.
