@@ -25,13 +25,6 @@ TEST(FitExamples, TheBundledDataAreTheModelWithSeededNoise) {
   }
 }
 
-// The starting values an example's fit is given besides its options: the nonequilibrium
-// model's beta and alpha cannot yet be read off the data.
-std::vector<std::string> starts_of(const ExampleData& e) {
-  if (e.model.kind == TransportModel::nonequilibrium) return {"--D", "3", "--beta", "0.6", "--alpha", "0.03"};
-  return {};
-}
-
 // Each example fits with status 0 and its 95 % intervals, Wald and profile, hold the true
 // values it was made from. Disabled while the iteration stops short of convergence on the
 // Laplace-domain models (status 1 at the minimum: the forward-difference Jacobian there is
@@ -40,10 +33,7 @@ TEST(FitExamples, DISABLED_EachFitsAndItsIntervalsHoldTheTrueValues) {
   for (const ExampleData& e : column_examples()) {
     const std::string folder = make_temp_dir();
     write_file(folder + "/" + e.file, fit_example_file(e.file));
-    std::vector<std::string> arguments = {e.file};
-    arguments.insert(arguments.end(), e.options.begin(), e.options.end());
-    const std::vector<std::string> starts = starts_of(e);
-    arguments.insert(arguments.end(), starts.begin(), starts.end());
+    std::vector<std::string> arguments = example_arguments(e);
     arguments.insert(arguments.end(), {"--json", "r.json"});
     const RunResult run = run_fit(folder, arguments);
     EXPECT_EQ(run.status, 0) << e.file << "\n" << run.out << run.err;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figure/xml_testing.h"
@@ -242,36 +243,11 @@ TEST(FitFigure, DrawsEachResidualAgainstAZeroLineUnderThePlot) {
   }
 }
 
-// The bundled example: the legend stands over the plot, clear of every marker and of the
-// fitted line, and the plot takes the figure's width.
-TEST(FitFigure, TheLegendOfTheBundledExampleLeavesTheDataInView) {
-  const std::string folder = make_temp_dir();
-  write_file(folder + "/obs.csv", fit_example_file("fit_breakthrough.csv"));
-  const RunResult run = run_fit(folder, {"obs.csv", "--length", "30", "-o", "f.svg"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string svg = read_file(folder + "/f.svg");
-  EXPECT_EQ(xml_problem(svg), "");
-  const std::string box = element_of_class(svg, "legend-box");
-  ASSERT_FALSE(box.empty());
-  const double left = attribute(box, "x"), top = attribute(box, "y");
-  const double right = left + attribute(box, "width"), bottom = top + attribute(box, "height");
-  const std::string frame = svg.substr(svg.find("<rect x="), 200);
-  EXPECT_GT(attribute(frame, "width"), 0.85 * attribute(svg.substr(svg.find("<svg")), "width"));
-  EXPECT_GE(left, attribute(frame, "x"));
-  EXPECT_LE(right, attribute(frame, "x") + attribute(frame, "width"));
-
-  const std::vector<std::string> markers = elements_in_group(svg, "observed markers", "<circle");
-  ASSERT_EQ(markers.size(), 60u);
-  EXPECT_EQ(elements_in_group(svg, "residual markers", "<circle").size(), 60u);
-  for (const std::string& m : markers) {
-    const double x = attribute(m, "cx"), y = attribute(m, "cy"), r = attribute(m, "r");
-    const double dx = std::max({left - x, 0.0, x - right}), dy = std::max({top - y, 0.0, y - bottom});
-    EXPECT_GT(std::hypot(dx, dy), r) << m;
-  }
-  const std::size_t path = svg.find("<path class=\"fitted\"");
-  ASSERT_NE(path, std::string::npos);
-  const std::size_t d = svg.find(" d=\"", path) + 4;
-  const std::string data = svg.substr(d, svg.find('"', d) - d);
+// The points of a path's data, "M x y L x y ...".
+std::vector<std::pair<double, double>> path_points(const std::string& path) {
+  const std::size_t d = path.find(" d=\"") + 4;
+  const std::string data = path.substr(d, path.find('"', d) - d);
+  std::vector<std::pair<double, double>> points;
   for (const char* p = data.c_str(); *p;) {
     if (*p == 'M' || *p == 'L' || *p == ' ') {
       ++p;
@@ -281,7 +257,56 @@ TEST(FitFigure, TheLegendOfTheBundledExampleLeavesTheDataInView) {
     const double x = std::strtod(p, &end);
     const double y = std::strtod(end, &end);
     p = end;
-    EXPECT_FALSE(x >= left && x <= right && y >= top && y <= bottom) << x << " " << y;
+    points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// Every bundled example: the legend stands over the plot, clear of every marker and of
+// every line, the fitted and the equilibrium comparison's, and the plot takes the
+// figure's width.
+TEST(FitFigure, TheLegendOfEachBundledExampleLeavesTheDataInView) {
+  std::vector<ExampleData> examples = column_examples();
+  examples.insert(examples.begin(), breakthrough_example());
+  for (const ExampleData& e : examples) {
+    const std::string folder = make_temp_dir();
+    write_file(folder + "/" + e.file, fit_example_file(e.file));
+    std::vector<std::string> arguments = example_arguments(e);
+    arguments.insert(arguments.end(), {"-o", "f.svg"});
+    const RunResult run = run_fit(folder, arguments);
+    ASSERT_NE(run.status, 2) << e.file << "\n" << run.err;
+    const std::string svg = read_file(folder + "/f.svg");
+    EXPECT_EQ(xml_problem(svg), "") << e.file;
+    const std::string box = element_of_class(svg, "legend-box");
+    ASSERT_FALSE(box.empty()) << e.file;
+    const double left = attribute(box, "x"), top = attribute(box, "y");
+    const double right = left + attribute(box, "width"), bottom = top + attribute(box, "height");
+    const std::string frame = svg.substr(svg.find("<rect x="), 200);
+    EXPECT_GT(attribute(frame, "width"), 0.85 * attribute(svg.substr(svg.find("<svg")), "width")) << e.file;
+    EXPECT_GE(left, attribute(frame, "x")) << e.file;
+    EXPECT_LE(right, attribute(frame, "x") + attribute(frame, "width")) << e.file;
+
+    const std::vector<std::string> markers = elements_in_group(svg, "observed markers", "<circle");
+    EXPECT_EQ(markers.size(), e.times.size()) << e.file;
+    EXPECT_EQ(elements_in_group(svg, "residual markers", "<circle").size(), e.times.size()) << e.file;
+    for (const std::string& m : markers) {
+      const double x = attribute(m, "cx"), y = attribute(m, "cy"), r = attribute(m, "r");
+      const double dx = std::max({left - x, 0.0, x - right}), dy = std::max({top - y, 0.0, y - bottom});
+      EXPECT_GT(std::hypot(dx, dy), r) << e.file << " " << m;
+    }
+    const bool comparison = e.model.kind == TransportModel::nonequilibrium;
+    EXPECT_EQ(count(svg, "<path class=\"equilibrium\""), comparison ? 1 : 0) << e.file;
+    int lines = 0;
+    for (const char* kind : {"<path class=\"fitted\"", "<path class=\"equilibrium\""}) {
+      for (std::size_t at = svg.find(kind); at != std::string::npos; at = svg.find(kind, at + 1), ++lines) {
+        const std::vector<std::pair<double, double>> points = path_points(svg.substr(at, svg.find('>', at) - at));
+        EXPECT_GT(points.size(), 20u) << e.file << " " << kind;
+        for (const auto& [x, y] : points) {
+          EXPECT_FALSE(x >= left && x <= right && y >= top && y <= bottom) << e.file << " " << x << " " << y;
+        }
+      }
+    }
+    EXPECT_EQ(lines, comparison ? 2 : 1) << e.file;
   }
 }
 

@@ -76,6 +76,13 @@ std::string example_text(const ExampleData& e) {
   return text;
 }
 
+std::vector<std::string> example_arguments(const ExampleData& e) {
+  std::vector<std::string> arguments = {e.file};
+  arguments.insert(arguments.end(), e.options.begin(), e.options.end());
+  arguments.insert(arguments.end(), e.starts.begin(), e.starts.end());
+  return arguments;
+}
+
 ExampleData breakthrough_example() {
   ExampleData e;
   e.file = "fit_breakthrough.csv";
@@ -156,6 +163,7 @@ ExampleData nonequilibrium_example() {
   e.seed = 5;
   e.options = {"--length", "30", "--inlet-type", "flux", "--observed", "flux", "--pulse", "20", "--v", "1.5",
                "--model", "nonequilibrium", "--fit", "D,beta,alpha"};
+  e.starts = {"--D", "3", "--beta", "0.6", "--alpha", "0.03"};
   return e;
 }
 

@@ -59,7 +59,13 @@ struct ExampleData {
   unsigned long seed = 1;
   const char* row_format = "%g, %.4f\n";  // t, c
   std::vector<std::string> options;
+  // Starting values the fit is given besides the options, where it cannot yet read them
+  // off the data.
+  std::vector<std::string> starts = {};
 };
+
+// The arguments of ade1d-fit that fit the example: its file, its options and its starts.
+std::vector<std::string> example_arguments(const ExampleData& e);
 
 // The file's text: the comment, the header "t, c" and a row per time.
 std::string example_text(const ExampleData& e);
