@@ -25,6 +25,18 @@ TEST(FitExamples, TheBundledDataAreTheModelWithSeededNoise) {
   }
 }
 
+// The README shows each example's command as the tests run it.
+TEST(FitExamples, TheReadmeFitsEachAsTheTestsDo) {
+  std::string readme = read_file(std::string(ADE1D_SOURCE_DIR) + "/README.md");
+  for (std::size_t at; (at = readme.find(" \\\n  ")) != std::string::npos;) readme.replace(at, 5, " ");
+  for (const ExampleData& e : column_examples()) {
+    std::string command = "../build/fit/ade1d-fit";
+    for (const std::string& argument : example_arguments(e)) command += " " + argument;
+    command += " -o " + e.file.substr(0, e.file.size() - 4) + ".svg\n";
+    EXPECT_NE(readme.find(command), std::string::npos) << command;
+  }
+}
+
 // Each example fits with status 0 and its 95 % intervals, Wald and profile, hold the true
 // values it was made from. Disabled while the iteration stops short of convergence on the
 // Laplace-domain models (status 1 at the minimum: the forward-difference Jacobian there is
