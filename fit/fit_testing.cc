@@ -65,15 +65,18 @@ RunResult run_fit(const std::string& folder, const std::vector<std::string>& arg
   return run_binary(ADE1D_FIT_BINARY, {.args = arguments, .cwd = folder});
 }
 
-std::string example_text(const ExampleData& e) {
-  const Observations o = model_observations(e.model, e.truth, e.times, {e.x}, e.noise, e.seed);
-  std::string text = e.comment + "t, c\n";
+std::string two_column_text(std::string header, const Observations& o) {
   char row[64];
   for (std::size_t i = 0; i < o.t.size(); ++i) {
-    std::snprintf(row, sizeof row, e.row_format, o.t[i], o.c[i]);
-    text += row;
+    std::snprintf(row, sizeof row, "%.1f, %.4f\n", o.t[i], o.c[i]);
+    header += row;
   }
-  return text;
+  return header;
+}
+
+std::string example_text(const ExampleData& e) {
+  return two_column_text(e.comment + "t, c\n",
+                         model_observations(e.model, e.truth, e.times, {e.x}, e.noise, e.seed));
 }
 
 std::vector<std::string> example_arguments(const ExampleData& e) {
@@ -98,7 +101,6 @@ ExampleData breakthrough_example() {
   e.x = 30.0;
   e.noise = 0.01;
   e.seed = 2024;
-  e.row_format = "%.1f, %.4f\n";
   e.options = {"--length", "30"};
   return e;
 }

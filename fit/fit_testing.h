@@ -46,7 +46,7 @@ RunResult run_fit(const std::string& folder, const std::vector<std::string>& arg
 
 // A bundled example data set: a breakthrough curve made from the model at one position
 // with seeded Gaussian noise (model_observations), its file in examples/, the comment that
-// heads it, how its rows are written, and the options that fit it after the file's name.
+// heads it, and the options that fit it after the file's name.
 struct ExampleData {
   std::string file;
   std::string comment;  // "# " lines, each ending in a newline
@@ -57,7 +57,6 @@ struct ExampleData {
   double x = 0.0;
   double noise = 0.0;
   unsigned long seed = 1;
-  const char* row_format = "%g, %.4f\n";  // t, c
   std::vector<std::string> options;
   // Starting values the fit is given besides the options, where it cannot yet read them
   // off the data.
@@ -66,6 +65,10 @@ struct ExampleData {
 
 // The arguments of ade1d-fit that fit the example: its file, its options and its starts.
 std::vector<std::string> example_arguments(const ExampleData& e);
+
+// A data file of the observations' times and concentrations after the header (its comments
+// and the row of names), a row "0.1, 0.0148" each: the form of the bundled examples.
+std::string two_column_text(std::string header, const Observations& o);
 
 // The file's text: the comment, the header "t, c" and a row per time.
 std::string example_text(const ExampleData& e);
