@@ -303,6 +303,8 @@ TEST(FitFigure, TheLegendOfEachBundledExampleLeavesTheDataInView) {
         EXPECT_GT(points.size(), 20u) << e.file << " " << kind;
         for (const auto& [x, y] : points) {
           EXPECT_FALSE(x >= left && x <= right && y >= top && y <= bottom) << e.file << " " << x << " " << y;
+          // Not clipped at the top: the comparison's peak, higher than the data's, in view.
+          EXPECT_GE(y, attribute(frame, "y")) << e.file << " " << kind;
         }
       }
     }
