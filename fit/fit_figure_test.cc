@@ -263,8 +263,8 @@ std::vector<std::pair<double, double>> path_points(const std::string& path) {
 }
 
 // Every bundled example: the legend stands over the plot, clear of every marker and of
-// every line, the fitted and the equilibrium comparison's, and the plot takes the
-// figure's width.
+// every line, the fitted and the equilibrium comparison's; the plot takes the figure's
+// width, and no line is cut off at its top.
 TEST(FitFigure, TheLegendOfEachBundledExampleLeavesTheDataInView) {
   std::vector<ExampleData> examples = column_examples();
   examples.insert(examples.begin(), breakthrough_example());
