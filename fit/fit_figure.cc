@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -79,23 +80,67 @@ Curve residual_curve(const Group& g, int colour) {
   return c;
 }
 
-Curve fitted_curve(const FitReport& r, const Group& g, bool profiles, double a_max, const std::string& label,
-                   int colour) {
+// The model at every abscissa of a curve through the group: the observations' own and
+// CURVE_SAMPLES intervals from 0 to a_max, in one evaluation (the Laplace route inverts the
+// times of a position together).
+Curve model_curve(const ColumnModel& model, const ModelParameters& values, const Group& g, bool profiles,
+                  double a_max) {
   Curve c;
-  c.label = label;
   c.x = g.a;
-  c.colour = colour;
-  c.kind = "fitted";
   for (int i = 0; i <= CURVE_SAMPLES; ++i) c.x.push_back(a_max * i / CURVE_SAMPLES);
   std::sort(c.x.begin(), c.x.end());
   c.x.erase(std::unique(c.x.begin(), c.x.end()), c.x.end());
-  const PreparedModel model = prepare_model(r.setup->model, r.outcome->values);
-  for (const double a : c.x) {
-    const double x = profiles ? a : g.key;
-    const double t = profiles ? g.key : a;
-    c.y.push_back(prepared_model_concentration(model, x, t));
-  }
+  const std::vector<double> keys(c.x.size(), g.key);
+  c.y = prepared_model_values(prepare_model(model, values), profiles ? c.x : keys, profiles ? keys : c.x);
   return c;
+}
+
+Curve fitted_curve(const FitReport& r, const Group& g, bool profiles, double a_max, const std::string& label,
+                   int colour) {
+  Curve c = model_curve(r.setup->model, r.outcome->values, g, profiles, a_max);
+  c.label = label;
+  c.colour = colour;
+  c.kind = "fitted";
+  return c;
+}
+
+// For a nonequilibrium fit, the equilibrium model with the fitted v, D, R and k (beta = 1,
+// the second region without capacity): how far the exchange moved the curve. None when
+// the fit is at equilibrium already or its values cannot be evaluated.
+std::optional<ModelParameters> equilibrium_values(const FitReport& r) {
+  const ColumnModel& model = r.setup->model;
+  if (model.kind != TransportModel::nonequilibrium || !model_defined(model, r.outcome->values) ||
+      at_equilibrium(model, r.outcome->values)) {
+    return std::nullopt;
+  }
+  ModelParameters values = r.outcome->values;
+  values.beta = 1.0;
+  return values;
+}
+
+// Faint, dashed and grey, one legend entry for every group: a comparison, not a fit.
+constexpr const char* EQUILIBRIUM_STROKE = "#a0a0a0";
+Curve equilibrium_curve(const FitReport& r, const ModelParameters& values, const Group& g, bool profiles,
+                        double a_max, bool labelled) {
+  Curve c = model_curve(r.setup->model, values, g, profiles, a_max);
+  c.label = labelled ? "equilibrium (beta = 1)" : "";
+  c.kind = "equilibrium";
+  c.dashed = true;
+  c.stroke = EQUILIBRIUM_STROKE;
+  c.opacity = 0.85;
+  return c;
+}
+
+// The model in a few words, for the caption: "nonequilibrium, flux inlet, flux-averaged,
+// pulse", "equilibrium, concentration inlet, resident, step".
+std::string model_in_words(const ColumnModel& m) {
+  std::string s = m.kind == TransportModel::nonequilibrium ? "nonequilibrium" : "equilibrium";
+  s += m.inlet_type == InletType::flux ? ", flux inlet" : ", concentration inlet";
+  s += m.observed == ObservedConcentration::flux_averaged ? ", flux-averaged" : ", resident";
+  if (!m.history.empty()) s += ", inlet history of " + std::to_string(m.history.size()) + " levels";
+  else s += m.pulse ? ", pulse" : ", step";
+  s += m.semi_infinite ? ", semi-infinite column" : "";
+  return s;
 }
 
 // The fitted values to four digits, each with its standard error when the fit has one:
@@ -160,6 +205,7 @@ Figure fit_figure(const FitReport& r) {
   const double a_max = profiles ? (r.setup->model.semi_infinite ? positions.back() : r.setup->model.length)
                                 : times.back();
   f.x_max = a_max > 0.0 ? a_max : 1.0;
+  f.caption = {"model: " + model_in_words(r.setup->model)};
   f.note = "markers: measured, lines: fitted";
   // Under the curves, their residuals on the same abscissa: runs of one sign and outliers
   // that the concentration axis hides. A weighted fit shows them in standard deviations.
@@ -178,6 +224,16 @@ Figure fit_figure(const FitReport& r) {
     f.curves.push_back(observed_curve(groups[i], "", colour));
     f.curves.push_back(fitted_curve(r, groups[i], profiles, f.x_max, at, colour));
     residuals.curves.push_back(residual_curve(groups[i], colour));
+  }
+  if (const std::optional<ModelParameters> equilibrium = equilibrium_values(r)) {
+    // The comparison's peaks in view, up to twice the data's top: where the equilibrium
+    // model would have the solute is the point of it.
+    double top = f.y_max;
+    for (std::size_t i = 0; i < drawn; ++i) {
+      f.curves.push_back(equilibrium_curve(r, *equilibrium, groups[i], profiles, f.x_max, i == 0));
+      for (const double c : f.curves.back().y) top = std::max(top, c);  // max ignores a NaN c
+    }
+    f.y_max = std::min(top, 2.0 * f.y_max);
   }
   f.panel = std::move(residuals);
   // The line under the legend is short: when not every group is drawn, it says that instead.
