@@ -47,10 +47,17 @@ double bound_of(Parameter p) { return p == Parameter::beta ? 1.0 : 0.0; }
 double side_of(Parameter p) { return p == Parameter::beta ? -1.0 : 1.0; }
 
 // Finite-difference steps in those coordinates, so parts of each parameter's scale. The
-// forward step of the iteration balances truncation against the exact solution's
-// rounding, about 1e-13; the central step of the final Jacobian, whose truncation error
-// falls as its square, can be larger.
+// forward step of the iteration balances truncation against the model's rounding, about
+// 1e-13 of the concentration scale for the exact solution and the closed forms. The
+// Laplace-domain model rounds to a few 1e-13, its inversion multiplying the rounding of its
+// sum by up to e^(gamma t): there the slopes' rounding, not their truncation, decides
+// whether the gradient test can be met, and the step is larger (with 3e-7 and 3e-6 a
+// nonequilibrium fit with noise of 0.01 stopped short of it; the truncation, smooth in the
+// parameters, moves the minimum the iteration finds by a like part of its standard errors).
+// The central step of the final Jacobian, whose truncation error falls as its square, can
+// be larger.
 constexpr double FORWARD_STEP = 3e-7;
+constexpr double LAPLACE_FORWARD_STEP = 1e-5;
 constexpr double CENTRAL_STEP = 1e-5;
 // A residual where the model cannot be evaluated: far larger than any real one, so that
 // the solver shrinks its step instead.
@@ -143,10 +150,12 @@ int jacobian_function(const gsl_vector* x, void* data, gsl_matrix* J) {
     q.last_point = point;
   }
   std::vector<double> shifted(n);
+  const double step =
+      model_route(q.s->model, values_at(q, point.data())) == ModelRoute::laplace ? LAPLACE_FORWARD_STEP : FORWARD_STEP;
   for (std::size_t j = 0; j < q.free.size(); ++j) {
     const double base = point[j];
     // Away from the mirror: from a point at the bound the step goes into the allowed side.
-    const double h = base < 0.0 ? -FORWARD_STEP : FORWARD_STEP;
+    const double h = base < 0.0 ? -step : step;
     point[j] = base + h;
     residuals(q, values_at(q, point.data()), shifted.data());
     point[j] = base;
@@ -190,6 +199,8 @@ Removable removable_part(const gsl_matrix* J, const gsl_vector* residual) {
   return r;
 }
 
+constexpr const char* ROUNDING_REACHED = "what a step could still remove from the residuals is below the rounding of the model";
+
 // The gradient test, in no parameter's units: the relative offset of Bates and Watts (the
 // distance to the least-squares values in standard errors) within OFFSET_TOLERANCE, or,
 // without noise, what is left to remove below the rounding of the model. "" when not met.
@@ -199,10 +210,25 @@ std::string gradient_test(const Removable& r, std::size_t n, std::size_t p) {
   if (offset2 <= OFFSET_TOLERANCE * OFFSET_TOLERANCE) {
     return "the values are within 1e-6 standard errors of the least-squares values";
   }
-  if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) {
-    return "what a step could still remove from the residuals is below the rounding of the model";
-  }
+  if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) return ROUNDING_REACHED;
   return "";
+}
+
+// The model's rounding in units of the residual scale: the exact solution's and the closed
+// forms', and the Laplace-domain model's (exact/laplace_inversion.h).
+constexpr double CLOSED_ROUNDING = 1e-13;
+constexpr double LAPLACE_ROUNDING = 1e-12;
+double model_rounding(const Problem& q, const double* coordinates) {
+  return model_route(q.s->model, values_at(q, coordinates)) == ModelRoute::laplace ? LAPLACE_ROUNDING : CLOSED_ROUNDING;
+}
+
+// Where the solver finds no smaller residuals, what a step could still remove may lie below
+// the rounding of the sum of squares itself, 2 sum r_i e_i with the model's rounding e_i,
+// whose spread is 2 |r| rounding: the solver cannot tell a step nearer the least-squares
+// values from one farther away (with noise of 0.01 on 40 observations the Laplace-domain
+// model stops there at about 3e-5 standard errors, short of OFFSET_TOLERANCE). Twice that spread.
+bool below_sum_rounding(const Removable& r, double rounding) {
+  return std::isfinite(r.removable) && r.rank > 0 && r.removable <= 4.0 * rounding * std::sqrt(r.removable + r.remaining);
 }
 
 struct WorkspaceFree {
@@ -246,7 +272,10 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
       // a minimum only if the gradient says so too; or a bounded parameter near its bound
       // that the gradient pushes below it, where the mirror turns every step back.
       if (pushed_to_bound(q, w, crossed)) return Stop::bound_reached;
-      const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
+      const Removable removable = removable_part(w->J, w->f);
+      const std::string test = below_sum_rounding(removable, model_rounding(q, gsl_multifit_nlinear_position(w)->data))
+                                   ? ROUNDING_REACHED
+                                   : gradient_test(removable, n, p);
       out.stop_reason = test.empty() ? "no smaller residuals could be found near the values, yet the gradient is not 0 there"
                                      : test;
       return test.empty() ? Stop::failed : Stop::converged;
