@@ -222,11 +222,11 @@ double model_rounding(const Problem& q, const double* coordinates) {
   return model_route(q.s->model, values_at(q, coordinates)) == ModelRoute::laplace ? LAPLACE_ROUNDING : CLOSED_ROUNDING;
 }
 
-// Where the solver finds no smaller residuals, what a step could still remove may lie below
-// the rounding of the sum of squares itself, 2 sum r_i e_i with the model's rounding e_i,
-// whose spread is 2 |r| rounding: the solver cannot tell a step nearer the least-squares
-// values from one farther away (with noise of 0.01 on 40 observations the Laplace-domain
-// model stops there at about 3e-5 standard errors, short of OFFSET_TOLERANCE). Twice that spread.
+// What a step could still remove may lie below the rounding of the sum of squares itself,
+// 2 sum r_i e_i with the model's rounding e_i, whose spread is 2 |r| rounding: there the
+// solver cannot tell a step nearer the least-squares values from one farther away, and
+// tries ever smaller ones in vain (with noise of 0.01 on 40 observations the Laplace-domain
+// model gets there at about 3e-5 standard errors, short of OFFSET_TOLERANCE). Twice that spread.
 bool below_sum_rounding(const Removable& r, double rounding) {
   return std::isfinite(r.removable) && r.rank > 0 && r.removable <= 4.0 * rounding * std::sqrt(r.removable + r.remaining);
 }
@@ -260,6 +260,14 @@ bool pushed_to_bound(const Problem& q, const gsl_multifit_nlinear_workspace* w, 
   return std::isfinite(nearest);
 }
 
+// The gradient test at w's position, or what a step could remove there below the rounding of
+// the sum of squares; "" when neither is met.
+std::string convergence_test(const Problem& q, const gsl_multifit_nlinear_workspace* w, std::size_t n, std::size_t p) {
+  const Removable removable = removable_part(w->J, w->f);
+  if (below_sum_rounding(removable, model_rounding(q, w->x->data))) return ROUNDING_REACHED;
+  return gradient_test(removable, n, p);
+}
+
 // Runs the iteration on w until it converges, fails, reaches max_iterations in all or
 // moves a bounded parameter across 0 (whose index is then `crossed`).
 Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t max_iterations, FitOutcome& out,
@@ -272,10 +280,7 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
       // a minimum only if the gradient says so too; or a bounded parameter near its bound
       // that the gradient pushes below it, where the mirror turns every step back.
       if (pushed_to_bound(q, w, crossed)) return Stop::bound_reached;
-      const Removable removable = removable_part(w->J, w->f);
-      const std::string test = below_sum_rounding(removable, model_rounding(q, gsl_multifit_nlinear_position(w)->data))
-                                   ? ROUNDING_REACHED
-                                   : gradient_test(removable, n, p);
+      const std::string test = convergence_test(q, w, n, p);
       out.stop_reason = test.empty() ? "no smaller residuals could be found near the values, yet the gradient is not 0 there"
                                      : test;
       return test.empty() ? Stop::failed : Stop::converged;
@@ -291,7 +296,7 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
         return Stop::bound_reached;
       }
     }
-    const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
+    const std::string test = convergence_test(q, w, n, p);
     if (!test.empty()) {
       out.stop_reason = test;
       return Stop::converged;
