@@ -179,6 +179,16 @@ std::vector<ProfileInterval> profile_intervals(const Observations& o, const FitO
   const double best_ssq = scaled_ssq(o, fit.model_c, fit.residual_scale);
   const double level = best_ssq * (1.0 + t_quantile * t_quantile / static_cast<double>(n - p));
   std::vector<ProfileInterval> out;
+  // Data fitted to the model's rounding (data without noise): the sum's rise to the level is
+  // rounding too, and no refit can find where it crosses; the Wald interval's ends, as wide
+  // as the rounding allows, stand for the profile's.
+  if (best_ssq <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) {
+    for (std::size_t j = 0; j < p; ++j) {
+      const double estimate = value_of(fit.values, fit.fitted[j]), half = t_quantile * std_error[j];
+      out.push_back({bounded_at_zero(fit.fitted[j]) ? std::max(estimate - half, 0.0) : estimate - half, estimate + half});
+    }
+    return out;
+  }
   for (std::size_t j = 0; j < p; ++j) {
     Profile pr;
     pr.o = &o;

@@ -96,6 +96,23 @@ TEST(ProfileIntervals, HoldTheTrueValueNineteenTimesInTwentyNearTheBound) {
   EXPECT_LE(hits, 396) << hits << " of " << fits;
 }
 
+// Data without noise, fitted to the model's rounding: the sum's rise to the level is rounding
+// too, and the intervals are the Wald ends, closed on both sides.
+TEST(ProfileIntervals, OfDataWithoutNoiseAreTheWaldEnds) {
+  const ColumnModel column{.length = 30.0, .semi_infinite = false, .pulse = false};
+  const Observations o = model_observations(column, model_values(12.0, 3.6), even_times(40, 6.0), {30.0});
+  const FitOutcome f = fit_observations(o, setup_fitting(column, model_values(11.0, 4.0), {Parameter::v, Parameter::D}),
+                                        model_values(11.0, 4.0));
+  ASSERT_TRUE(f.converged) << f.stop_reason;
+  const FitStatistics st = fit_statistics(o, f);
+  ASSERT_EQ(st.profile.size(), 2u);
+  for (std::size_t j = 0; j < 2; ++j) {
+    const double estimate = value_of(f.values, f.fitted[j]), half = st.t_quantile * st.std_error[j];
+    EXPECT_EQ(st.profile[j].low, estimate - half) << j;
+    EXPECT_EQ(st.profile[j].high, estimate + half) << j;
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d
