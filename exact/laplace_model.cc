@@ -41,7 +41,12 @@ PreparedColumnExperiment prepare_column_experiment(const ColumnExperiment& model
   return prepared;
 }
 
-ColumnTransforms column_transforms(const PreparedColumnExperiment& prepared, double x, Complex s) {
+namespace {
+
+// The transforms at one s with e^(-2hx) given: the response to a unit inlet step, and, when
+// initial is asked for, the initial concentration's.
+ColumnTransforms transforms_at(const PreparedColumnExperiment& prepared, double x, double reflection_at_x, Complex s,
+                               bool initial) {
   const ColumnExperiment& m = prepared.model;
   // p, the rate of the mobile concentration's equation, and S, the initial concentration's
   // source, with the second region eliminated.
@@ -51,7 +56,7 @@ ColumnTransforms column_transforms(const PreparedColumnExperiment& prepared, dou
     const Complex second = prepared.capacity * s + m.immobile_reaction_rate;
     const Complex g = second + m.alpha;
     p += quotient(m.alpha * second, g);
-    source += quotient(Complex(m.alpha * prepared.capacity), g);
+    if (initial) source += quotient(Complex(m.alpha * prepared.capacity), g);
   }
   const double h = prepared.h, d = m.dispersion;
   const Complex q = std::sqrt(h * h + p / d);
@@ -66,15 +71,22 @@ ColumnTransforms column_transforms(const PreparedColumnExperiment& prepared, dou
     if (flux_observed) response *= 1.0 + w;
     if (flux_inlet) response = quotient(response, 1.0 + w);
   } else {
-    // The profile of the column with the outlet's reflection, e^(-2q(L - x)) from x.
+    // The profile of the column with the outlet's reflection e^(-2q(L - x)) from x: 1 at the
+    // outlet, and from the inlet e^(-2qL) = e^(-2q(L - x)) decay^2 e^(-2hx), each factor of
+    // modulus at most 1 (Re q > h), so that one exponential serves both where x < L.
     const Complex rho = quotient(w, 1.0 + w);
-    auto profile = [&](double at, bool flux) {
-      const Complex e = std::exp(-2.0 * q * (m.length - at));
-      return flux ? 1.0 + w - e * w * rho : 1.0 + rho * e;
-    };
-    response = quotient(decay * profile(x, flux_observed), profile(0.0, flux_inlet));
+    const Complex at_x = x < m.length ? std::exp(-2.0 * q * (m.length - x)) : Complex(1.0);
+    const Complex at_inlet = at_x * (decay * decay) * reflection_at_x;
+    auto profile = [&](Complex e, bool flux) { return flux ? 1.0 + w - e * w * rho : 1.0 + rho * e; };
+    response = quotient(decay * profile(at_x, flux_observed), profile(at_inlet, flux_inlet));
   }
-  return {quotient(response, s), quotient(source, p) * (1.0 - response)};
+  return {quotient(response, s), initial ? quotient(source, p) * (1.0 - response) : Complex(0.0)};
+}
+
+}  // namespace
+
+ColumnTransforms column_transforms(const PreparedColumnExperiment& prepared, double x, Complex s) {
+  return transforms_at(prepared, x, std::exp(-2.0 * prepared.h * x), s, true);
 }
 
 namespace {
@@ -88,17 +100,20 @@ struct Term {
 };
 
 // The terms of the inversion at x: the front there is sqrt(2 / Pe) of its arrival time wide,
-// Pe = v x / D, and a sharper front needs more terms. Each count is one step above the least
-// that reached 1e-11 of the semi-infinite column's unit step response, with and without
-// decay, at the largest Peclet number of its row: the initial concentration's response with
-// decay needs the step (1e-9 instead of 1e-10 at Peclet 300 and 500). 60 terms reach 1e-9 up
-// to 1000 (laplace_model.h).
+// Pe = v x / D, and a sharper front needs more terms, each of which costs a transform value,
+// a column of the quotient-difference table and a step of every time's fraction. Each count
+// is the least multiple of 4 that reached 1e-11 at the largest Peclet number of its row, for
+// both columns at x = 0.3 and 1, with and without decay, a step and a pulse, an initial
+// concentration included, from 0.1 of the arrival time to 6: a hundredth of the stated
+// error; on a grid of Peclet numbers 7 % apart the worst up to 500 was 4e-11. 60 terms
+// reach 1e-9 up to 1000 (laplace_model.h).
 int inversion_terms(double peclet) {
   struct Row {
     double peclet;
     int terms;
   };
-  constexpr Row ROWS[] = {{30.0, 24}, {100.0, 32}, {300.0, 48}};
+  constexpr Row ROWS[] = {{10.0, 20},  {45.0, 24},  {60.0, 28},  {100.0, 32}, {200.0, 40},
+                          {250.0, 44}, {300.0, 48}, {500.0, 56}};
   for (const Row& row : ROWS)
     if (peclet <= row.peclet) return row.terms;
   return 60;
@@ -134,6 +149,7 @@ std::vector<double> column_concentrations(const PreparedColumnExperiment& prepar
   // tau in it, so that a value does not depend on the other times asked for with it.
   InversionSettings settings;
   settings.terms = inversion_terms(m.velocity * x / m.dispersion);
+  const double reflection_at_x = std::exp(-2.0 * prepared.h * x);
   std::vector<Complex> step_values, initial_values;
   for (std::size_t first = 0; first < terms.size();) {
     const double t_max = range_end(terms[first].tau);
@@ -144,16 +160,16 @@ std::vector<double> column_concentrations(const PreparedColumnExperiment& prepar
       ++end;
     }
     const InversionNodes nodes = inversion_nodes(t_max, settings);
+    // Without decay the initial concentration's response is 1 - the step's.
+    const bool own_initial = initial_needed && prepared.decays;
     step_values.clear();
     initial_values.clear();
     for (const Complex s : nodes.s) {
-      const ColumnTransforms f = column_transforms(prepared, x, s);
+      const ColumnTransforms f = transforms_at(prepared, x, reflection_at_x, s, own_initial);
       step_values.push_back(f.step);
       initial_values.push_back(f.initial);
     }
     const ContinuedFraction step_fraction = continued_fraction(step_values);
-    // Without decay the initial concentration's response is 1 - the step's.
-    const bool own_initial = initial_needed && prepared.decays;
     const ContinuedFraction initial_fraction = own_initial ? continued_fraction(initial_values) : ContinuedFraction{};
     for (std::size_t j = first; j < end; ++j) {
       const Term& term = terms[j];
