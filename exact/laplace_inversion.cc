@@ -40,7 +40,7 @@ ContinuedFraction continued_fraction(const std::vector<Complex>& values) {
     for (int i = 0; i <= 2 * (terms - r); ++i) e[i] = q[i + 1] - q[i] + e[i + 1];
     const Complex q_first = q[0];
     if (r < terms)
-      for (int i = 0; i <= 2 * (terms - r) - 1; ++i) q[i] = quotient(q[i + 1] * e[i + 1], e[i]);
+      for (int i = 0; i <= 2 * (terms - r) - 1; ++i) q[i] = quotient(product(q[i + 1], e[i + 1]), e[i]);
     // d_(2r-1) = -q_r^(0), d_(2r) = -e_r^(0); a 0 ends the fraction there exactly, and what
     // the table gives after a division by 0 is not used.
     for (const Complex next : {-q_first, -e[0]}) {
@@ -61,14 +61,14 @@ double invert_at(const InversionNodes& nodes, const ContinuedFraction& fraction,
   Complex a_before(0.0), b_before(1.0), a(d[0]), b(1.0);
   const std::size_t last = d.size() - 1;
   for (std::size_t n = 1; n <= last; ++n) {
-    Complex step = d[n] * z;
+    Complex step = product(d[n], z);
     if (n == last && fraction.complete && last >= 2) {
       // The tail beyond d_2M, as the paper estimates it: the fraction continued with its
       // last two coefficients repeated, whose sum is a root of a quadratic.
       const Complex h = 0.5 * (1.0 + (d[last - 1] - d[last]) * z);
       step = -h * (1.0 - std::sqrt(1.0 + quotient(d[last] * z, h * h)));
     }
-    const Complex a_next = a + step * a_before, b_next = b + step * b_before;
+    const Complex a_next = a + product(step, a_before), b_next = b + product(step, b_before);
     a_before = a;
     b_before = b;
     a = a_next;
