@@ -79,9 +79,14 @@ struct Problem {
   double weight_scale = 1.0;
   double lag_bound = INFINITY;   // the lag stays below it
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
-  // The last residuals computed, reused by the Jacobian at the same point.
+  // The last residuals computed, reused by the Jacobian at the same point, with the model's
+  // values there; and the model's values at the last point the solver accepted (the one
+  // where it asks for the Jacobian), where the fit most often ends.
   std::vector<double> last_point;
   std::vector<double> last_residuals;
+  std::vector<double> last_model;
+  ModelParameters accepted;
+  std::vector<double> accepted_model;
 };
 
 double value_from(const Problem& q, Parameter p, double u, double scale) {
@@ -114,15 +119,18 @@ ModelParameters values_at(const Problem& q, const double* coordinates) {
   return values;
 }
 
-// The model less the measured values, over the residual scale, times the weight.
-void residuals(const Problem& q, const ModelParameters& values, double* f) {
+// The model less the measured values, over the residual scale, times the weight; the
+// model's values in model when asked for (empty where it is not defined).
+void residuals(const Problem& q, const ModelParameters& values, double* f, std::vector<double>* model = nullptr) {
   const Observations& o = *q.o;
   if (q.sweeps != nullptr) ++*q.sweeps;
+  if (model != nullptr) model->clear();
   if (!model_defined(q.s->model, values)) {
     std::fill(f, f + o.t.size(), UNDEFINED_RESIDUAL);
     return;
   }
   const std::vector<double> c = prepared_model_values(prepare_model(q.s->model, values), o.x, o.t);
+  if (model != nullptr) *model = c;
   for (std::size_t i = 0; i < o.t.size(); ++i) {
     const double r = (c[i] - o.c[i]) / q.residual_scale * q.weight[i];
     f[i] = std::isfinite(r) ? std::clamp(r, -UNDEFINED_RESIDUAL, UNDEFINED_RESIDUAL) : UNDEFINED_RESIDUAL;
@@ -134,7 +142,7 @@ std::vector<double> coordinates_of(const gsl_vector* x) { return std::vector<dou
 int residual_function(const gsl_vector* x, void* data, gsl_vector* f) {
   Problem& q = *static_cast<Problem*>(data);
   q.last_point = coordinates_of(x);
-  residuals(q, values_at(q, q.last_point.data()), f->data);
+  residuals(q, values_at(q, q.last_point.data()), f->data, &q.last_model);
   q.last_residuals.assign(f->data, f->data + f->size);
   return GSL_SUCCESS;
 }
@@ -146,9 +154,11 @@ int jacobian_function(const gsl_vector* x, void* data, gsl_matrix* J) {
   const std::size_t n = q.o->t.size();
   if (point != q.last_point) {
     q.last_residuals.resize(n);
-    residuals(q, values_at(q, point.data()), q.last_residuals.data());
+    residuals(q, values_at(q, point.data()), q.last_residuals.data(), &q.last_model);
     q.last_point = point;
   }
+  q.accepted = values_at(q, point.data());
+  q.accepted_model = q.last_model;
   std::vector<double> shifted(n);
   const double step =
       model_route(q.s->model, values_at(q, point.data())) == ModelRoute::laplace ? LAPLACE_FORWARD_STEP : FORWARD_STEP;
@@ -505,10 +515,17 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   out.converged = stop == Stop::converged;
   out.produced = true;
   out.values = values;
-  out.model_c.resize(n);
-  out.model_c = prepared_model_values(prepare_model(s.model, out.values), o.x, o.t);
+  const bool accepted = !q.accepted_model.empty() &&
+                        std::all_of(ALL_PARAMETERS.begin(), ALL_PARAMETERS.end(), [&](Parameter f) {
+                          return value_of(q.accepted, f) == value_of(out.values, f);
+                        });
+  if (accepted) {
+    out.model_c = q.accepted_model;
+  } else {
+    out.model_c = prepared_model_values(prepare_model(s.model, out.values), o.x, o.t);
+    out.sweeps += 1;
+  }
   for (const Parameter f : out.fitted) out.parameter_scale.push_back(parameter_scale(o, out.values, f, out.residual_scale));
-  out.sweeps += 1;
   if (!with_jacobian) return out;
   out.jacobian = model_jacobian(o, s, out.values);
   out.sweeps += 1 + 2 * out.fitted.size();
