@@ -43,6 +43,20 @@ PreparedColumnExperiment prepare_column_experiment(const ColumnExperiment& model
 
 namespace {
 
+// The principal square root and the exponential of z for the transform's finite values,
+// without the library's handling of infinities, NaN and signed zeros. The root is formed
+// from |z| and the larger of |z| +- Re z, so that neither part loses digits to cancellation.
+Complex root(Complex z) {
+  const double a = z.real(), b = z.imag(), modulus = std::hypot(a, b);
+  if (modulus == 0.0) return 0.0;
+  const double t = std::sqrt(0.5 * (modulus + std::fabs(a)));
+  return a >= 0.0 ? Complex(t, b / (2.0 * t)) : Complex(std::fabs(b) / (2.0 * t), std::copysign(t, b));
+}
+Complex exponential(Complex z) {
+  const double scale = std::exp(z.real());
+  return {scale * std::cos(z.imag()), scale * std::sin(z.imag())};
+}
+
 // The transforms at one s with e^(-2hx) given: the response to a unit inlet step, and, when
 // initial is asked for, the initial concentration's.
 ColumnTransforms transforms_at(const PreparedColumnExperiment& prepared, double x, double reflection_at_x, Complex s,
@@ -59,28 +73,29 @@ ColumnTransforms transforms_at(const PreparedColumnExperiment& prepared, double 
     if (initial) source += quotient(Complex(m.alpha * prepared.capacity), g);
   }
   const double h = prepared.h, d = m.dispersion;
-  const Complex q = std::sqrt(h * h + p / d);
+  const Complex q = root(h * h + p / d);
   const Complex q_minus_h = quotient(p / d, q + h);  // q - h without its cancellation at large h
   const Complex w = q_minus_h * (d / m.velocity);
-  const Complex decay = std::exp(-q_minus_h * x);
+  const Complex decay = exponential(-q_minus_h * x);
   const bool flux_inlet = m.inlet_type == InletType::flux;
   const bool flux_observed = m.observed == ObservedConcentration::flux_averaged;
   Complex response;
   if (m.column == ColumnKind::semi_infinite) {
     response = decay;
-    if (flux_observed) response *= 1.0 + w;
+    if (flux_observed) response = product(response, 1.0 + w);
     if (flux_inlet) response = quotient(response, 1.0 + w);
   } else {
     // The profile of the column with the outlet's reflection e^(-2q(L - x)) from x: 1 at the
     // outlet, and from the inlet e^(-2qL) = e^(-2q(L - x)) decay^2 e^(-2hx), each factor of
     // modulus at most 1 (Re q > h), so that one exponential serves both where x < L.
     const Complex rho = quotient(w, 1.0 + w);
-    const Complex at_x = x < m.length ? std::exp(-2.0 * q * (m.length - x)) : Complex(1.0);
-    const Complex at_inlet = at_x * (decay * decay) * reflection_at_x;
-    auto profile = [&](Complex e, bool flux) { return flux ? 1.0 + w - e * w * rho : 1.0 + rho * e; };
-    response = quotient(decay * profile(at_x, flux_observed), profile(at_inlet, flux_inlet));
+    const Complex at_x = x < m.length ? exponential(-2.0 * (m.length - x) * q) : Complex(1.0);
+    const Complex at_inlet = product(at_x, product(decay, decay)) * reflection_at_x;
+    const Complex w_rho = product(w, rho);
+    auto profile = [&](Complex e, bool flux) { return flux ? 1.0 + w - product(e, w_rho) : 1.0 + product(rho, e); };
+    response = quotient(product(decay, profile(at_x, flux_observed)), profile(at_inlet, flux_inlet));
   }
-  return {quotient(response, s), initial ? quotient(source, p) * (1.0 - response) : Complex(0.0)};
+  return {quotient(response, s), initial ? product(quotient(source, p), 1.0 - response) : Complex(0.0)};
 }
 
 }  // namespace
