@@ -134,6 +134,23 @@ int inversion_terms(double peclet) {
   return 60;
 }
 
+// Whether the unit step's response is below NEGLIGIBLE_RESPONSE throughout the range of the
+// nodes, t <= t_max, from its transform's values there: the response is never negative and
+// never falls (its rise is the response to an impulse), so f(t) e^(-gamma t) / gamma is at
+// most F(gamma) = the first value; and the series of the inversion is at most
+// (e^(gamma t) / T) (|F_0| / 2 + |F_1| + ...), whose terms fall with |s| as e^(-(q - h) x)
+// does. Where both bounds are below it, as well before the front reaches x, the range is 0
+// without its fraction, the larger part of its cost: an error below the inversion's own
+// rounding (laplace_inversion.h), a thousandth of the stated accuracy.
+constexpr double NEGLIGIBLE_RESPONSE = 1e-12;
+bool negligible(const InversionNodes& nodes, const std::vector<Complex>& values, double t_max) {
+  const double growth = std::exp(nodes.gamma * t_max);
+  if (!(nodes.gamma * growth * std::abs(values.front()) <= NEGLIGIBLE_RESPONSE)) return false;
+  double sum = 0.5 * std::abs(values.front());
+  for (std::size_t j = 1; j < values.size(); ++j) sum += std::abs(values[j]);
+  return growth / nodes.period * sum <= NEGLIGIBLE_RESPONSE;
+}
+
 // The least power of 2 at or above tau > 0.
 double range_end(double tau) {
   int exponent = 0;
@@ -184,7 +201,8 @@ std::vector<double> column_concentrations(const PreparedColumnExperiment& prepar
       step_values.push_back(f.step);
       initial_values.push_back(f.initial);
     }
-    const ContinuedFraction step_fraction = continued_fraction(step_values);
+    const ContinuedFraction step_fraction =
+        negligible(nodes, step_values, t_max) ? ContinuedFraction{} : continued_fraction(step_values);
     const ContinuedFraction initial_fraction = own_initial ? continued_fraction(initial_values) : ContinuedFraction{};
     for (std::size_t j = first; j < end; ++j) {
       const Term& term = terms[j];
