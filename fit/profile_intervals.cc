@@ -22,10 +22,14 @@ struct Profile {
   double level = 0.0;         // the F-based level of the sum, in the same units
 };
 
+// The sum the fit minimises: the residuals times their weights (residual_weights, over the
+// largest of them, as the fit has them), in units of the residual scale.
 double scaled_ssq(const Observations& o, const std::vector<double>& model_c, double scale) {
+  const std::vector<double> w = residual_weights(o);
+  const double largest = *std::max_element(w.begin(), w.end());
   double sum = 0.0;
   for (std::size_t i = 0; i < o.c.size(); ++i) {
-    const double r = o.c[i] / scale - model_c[i] / scale;
+    const double r = (o.c[i] / scale - model_c[i] / scale) * (w[i] / largest);
     sum += r * r;
   }
   return sum;
