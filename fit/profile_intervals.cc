@@ -48,7 +48,8 @@ struct Refit {
 // refits, by the slope between the last two of this side, or before that by the slope the
 // fit's Jacobian gives (ridge: the others' change per unit of the held parameter, the
 // least-squares solution of J_others d = -J_held); the nearest refit's values where the
-// line leaves the model's domain or takes a positive parameter to 0 or below.
+// line leaves the model's domain, takes a positive parameter to 0 or below, or a fitted lag
+// to its bound (lag_bound).
 ModelParameters start_at(const Profile& pr, const std::vector<Refit>& refits, const std::vector<double>& ridge, double value) {
   const Refit& last = refits.back();
   ModelParameters nearest = last.values, start = last.values;
@@ -66,7 +67,10 @@ ModelParameters start_at(const Profile& pr, const std::vector<Refit>& refits, co
     other = moved;
   }
   value_of(start, pr.held) = value;
-  return model_defined(pr.setup.model, start) ? start : nearest;
+  FitSetup from = pr.setup;
+  from.values = start;  // the bound depends on the initial value, as the refit's will
+  const bool lag_allowed = !is_fitted(pr.setup, Parameter::lag) || start.lag < lag_bound(*pr.o, from);
+  return model_defined(pr.setup.model, start) && lag_allowed ? start : nearest;
 }
 
 // The residual sum of squares (in units of the residual scale) with the held parameter
