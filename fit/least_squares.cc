@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace ade1d {
@@ -78,6 +79,7 @@ struct Problem {
   std::vector<double> weight;
   double weight_scale = 1.0;
   double lag_bound = INFINITY;   // the lag stays below it
+  double offset_tolerance = OFFSET_TOLERANCE;  // the gradient test's
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
   // The last residuals computed, reused by the Jacobian at the same point, with the model's
   // values there; and the model's values at the last point the solver accepted (the one
@@ -212,13 +214,16 @@ Removable removable_part(const gsl_matrix* J, const gsl_vector* residual) {
 constexpr const char* ROUNDING_REACHED = "what a step could still remove from the residuals is below the rounding of the model";
 
 // The gradient test, in no parameter's units: the relative offset of Bates and Watts (the
-// distance to the least-squares values in standard errors) within OFFSET_TOLERANCE, or,
-// without noise, what is left to remove below the rounding of the model. "" when not met.
-std::string gradient_test(const Removable& r, std::size_t n, std::size_t p) {
+// distance to the least-squares values in standard errors) within tolerance, or, without
+// noise, what is left to remove below the rounding of the model. "" when not met.
+std::string gradient_test(const Removable& r, std::size_t n, std::size_t p, double tolerance) {
   if (!std::isfinite(r.removable) || r.rank == 0) return "";
   const double offset2 = (r.removable / static_cast<double>(p)) / (r.remaining / static_cast<double>(n - p));
-  if (offset2 <= OFFSET_TOLERANCE * OFFSET_TOLERANCE) {
-    return "the values are within 1e-6 standard errors of the least-squares values";
+  if (offset2 <= tolerance * tolerance) {
+    if (tolerance == OFFSET_TOLERANCE) return "the values are within 1e-6 standard errors of the least-squares values";
+    char within[32];
+    std::snprintf(within, sizeof within, "%g", tolerance);
+    return "the values are within " + std::string(within) + " standard errors of the least-squares values";
   }
   if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) return ROUNDING_REACHED;
   return "";
@@ -275,7 +280,7 @@ bool pushed_to_bound(const Problem& q, const gsl_multifit_nlinear_workspace* w, 
 std::string convergence_test(const Problem& q, const gsl_multifit_nlinear_workspace* w, std::size_t n, std::size_t p) {
   const Removable removable = removable_part(w->J, w->f);
   if (below_sum_rounding(removable, model_rounding(q, w->x->data))) return ROUNDING_REACHED;
-  return gradient_test(removable, n, p);
+  return gradient_test(removable, n, p, q.offset_tolerance);
 }
 
 // Runs the iteration on w until it converges, fails, reaches max_iterations in all or
@@ -283,6 +288,14 @@ std::string convergence_test(const Problem& q, const gsl_multifit_nlinear_worksp
 Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t max_iterations, FitOutcome& out,
              std::size_t& crossed) {
   const std::size_t n = q.o->t.size(), p = q.free.size();
+  // A refit to a looser tolerance whose start passes it needs no step (one started on the
+  // profile's ridge); a fit to OFFSET_TOLERANCE always takes one, which the values it reports
+  // have always had.
+  if (const std::string test = q.offset_tolerance > OFFSET_TOLERANCE ? convergence_test(q, w, n, p) : "";
+      !test.empty()) {
+    out.stop_reason = test;
+    return Stop::converged;
+  }
   while (out.iterations < max_iterations) {
     const int status = gsl_multifit_nlinear_iterate(w);
     if (status == GSL_ENOPROG) {
@@ -372,7 +385,7 @@ bool leaves_bound(const Problem& q, const ModelParameters& values, Parameter p, 
   }
   if (!(jr < 0.0 && jj > 0.0)) return false;
   const Removable along{jr * jr / jj, rr - jr * jr / jj, 1};
-  if (!gradient_test(along, n, fitted).empty()) return false;
+  if (!gradient_test(along, n, fitted, q.offset_tolerance).empty()) return false;
   // beta stays above 0: at most half the way there.
   const double distance = p == Parameter::beta ? std::min(-jr / jj, 0.5) : -jr / jj;
   release_value = bound_of(p) + side_of(p) * distance;
@@ -424,7 +437,7 @@ double parameter_scale(const Observations& o, const ModelParameters& values, Par
 }
 
 FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
-                            std::size_t max_iterations, bool with_jacobian) {
+                            std::size_t max_iterations, bool with_jacobian, double offset_tolerance) {
   FitOutcome out;
   out.model = s.model;
   out.fitted = fitted_parameters(s);
@@ -461,6 +474,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   q.o = &o;
   q.s = &s;
   q.residual_scale = out.residual_scale;
+  q.offset_tolerance = offset_tolerance;
   set_weights(q);
   q.sweeps = &out.sweeps;
   std::vector<double> scales;

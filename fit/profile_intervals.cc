@@ -11,6 +11,12 @@ namespace {
 
 // The refits of the profile: each from the values of the last, in few iterations.
 constexpr std::size_t PROFILE_ITERATIONS = 50;
+// A refit's gradient test: its values within this part of a standard error of its minimum,
+// where its sum of squares exceeds the minimum by about p o^2 s^2 (o this offset, s^2 the
+// residual variance) and moves an end of the interval by about p o^2 / (2 t) standard
+// errors, 5e-5 for two parameters at t = 2: an eightieth of PROFILE_TOLERANCE's part of the
+// width, and a refit of one or two steps from the ridge instead of four or five.
+constexpr double PROFILE_OFFSET = 1e-2;
 // How far beyond the level's predicted crossing a trial below it aims next.
 constexpr double BEYOND = 1.1;
 
@@ -84,7 +90,7 @@ double profile_ssq(Profile& pr, const ModelParameters& start, std::vector<Refit>
     return scaled_ssq(*pr.o, prepared_model_values(prepare_model(pr.setup.model, start), pr.o->x, pr.o->t),
                       pr.residual_scale);
   }
-  const FitOutcome f = fit_observations(*pr.o, pr.setup, start, PROFILE_ITERATIONS, false);
+  const FitOutcome f = fit_observations(*pr.o, pr.setup, start, PROFILE_ITERATIONS, false, PROFILE_OFFSET);
   if (!f.produced) return NAN;
   refits.push_back({value, f.values});
   return scaled_ssq(*pr.o, f.model_c, pr.residual_scale);
