@@ -204,12 +204,19 @@ std::vector<double> column_concentrations(const PreparedColumnExperiment& prepar
     const ContinuedFraction step_fraction =
         negligible(nodes, step_values, t_max) ? ContinuedFraction{} : continued_fraction(step_values);
     const ContinuedFraction initial_fraction = own_initial ? continued_fraction(initial_values) : ContinuedFraction{};
+    // Terms of the same tau lie together (a pulse's end at a time the data sample too, as
+    // regular samples and a round pulse have it): each fraction is read once per tau.
+    double step_tau = NAN, step_response = 0.0, initial_tau = NAN, initial_response = 0.0;
     for (std::size_t j = first; j < end; ++j) {
       const Term& term = terms[j];
-      double response;
-      if (!term.initial) response = invert_at(nodes, step_fraction, term.tau);
-      else if (own_initial) response = invert_at(nodes, initial_fraction, term.tau);
-      else response = 1.0 - invert_at(nodes, step_fraction, term.tau);
+      if (!term.initial || !own_initial) {
+        if (term.tau != step_tau) step_response = invert_at(nodes, step_fraction, term.tau);
+        step_tau = term.tau;
+      } else {
+        if (term.tau != initial_tau) initial_response = invert_at(nodes, initial_fraction, term.tau);
+        initial_tau = term.tau;
+      }
+      const double response = !term.initial ? step_response : own_initial ? initial_response : 1.0 - step_response;
       values[term.index] += term.weight * response;
     }
     first = end;
