@@ -34,13 +34,17 @@ ContinuedFraction continued_fraction(const std::vector<Complex>& values) {
   fraction.d.push_back(a[0]);
 
   // The quotient-difference table, one column at a time: q holds q_r^(i), e holds e_r^(i).
+  // One pass a column: e_r^(i) from q_r^(i), q_r^(i+1) and e_(r-1)^(i+1), then at once
+  // q_(r+1)^(i-1) = q_r^(i) e_r^(i) / e_r^(i-1), over the entries no later one needs.
   std::vector<Complex> q(2 * terms), e(2 * terms + 1, Complex(0.0));
   for (int i = 0; i < 2 * terms; ++i) q[i] = quotient(a[i + 1], a[i]);
   for (int r = 1; r <= terms; ++r) {
-    for (int i = 0; i <= 2 * (terms - r); ++i) e[i] = q[i + 1] - q[i] + e[i + 1];
     const Complex q_first = q[0];
-    if (r < terms)
-      for (int i = 0; i <= 2 * (terms - r) - 1; ++i) q[i] = quotient(q[i + 1] * e[i + 1], e[i]);
+    e[0] = q[1] - q[0] + e[1];
+    for (int i = 1; i <= 2 * (terms - r); ++i) {
+      e[i] = q[i + 1] - q[i] + e[i + 1];
+      q[i - 1] = quotient(product(q[i], e[i]), e[i - 1]);
+    }
     // d_(2r-1) = -q_r^(0), d_(2r) = -e_r^(0); a 0 ends the fraction there exactly, and what
     // the table gives after a division by 0 is not used.
     for (const Complex next : {-q_first, -e[0]}) {
@@ -61,14 +65,14 @@ double invert_at(const InversionNodes& nodes, const ContinuedFraction& fraction,
   Complex a_before(0.0), b_before(1.0), a(d[0]), b(1.0);
   const std::size_t last = d.size() - 1;
   for (std::size_t n = 1; n <= last; ++n) {
-    Complex step = d[n] * z;
+    Complex step = product(d[n], z);
     if (n == last && fraction.complete && last >= 2) {
       // The tail beyond d_2M, as the paper estimates it: the fraction continued with its
       // last two coefficients repeated, whose sum is a root of a quadratic.
       const Complex h = 0.5 * (1.0 + (d[last - 1] - d[last]) * z);
       step = -h * (1.0 - std::sqrt(1.0 + quotient(d[last] * z, h * h)));
     }
-    const Complex a_next = a + step * a_before, b_next = b + step * b_before;
+    const Complex a_next = a + product(step, a_before), b_next = b + product(step, b_before);
     a_before = a;
     b_before = b;
     a = a_next;

@@ -62,11 +62,21 @@ struct ContinuedFraction {
 };
 ContinuedFraction continued_fraction(const std::vector<std::complex<double>>& values);
 
-// a / b by Smith's method, b != 0: the library's quotient to rounding for finite values,
-// without its recovery of infinities and NaN, which costs a call per quotient, the most
-// frequent operation of the fraction and of a transform's value.
+// a b and a / b (b != 0) to rounding for finite values, without the library's recovery of
+// infinities and NaN, which costs a test per product and a call per quotient, the most
+// frequent operations of the fraction and of a transform's value. The quotient multiplies
+// by 1 / |b|^2 where that square is a normal number, and takes Smith's method, which
+// forms no square, where it would overflow or lose digits below the smallest normal.
+inline std::complex<double> product(std::complex<double> a, std::complex<double> b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
 inline std::complex<double> quotient(std::complex<double> a, std::complex<double> b) {
   const double br = b.real(), bi = b.imag();
+  const double norm = br * br + bi * bi;
+  if (norm > 1e-290 && norm < 1e290) {
+    const double scale = 1.0 / norm;
+    return {(a.real() * br + a.imag() * bi) * scale, (a.imag() * br - a.real() * bi) * scale};
+  }
   if (std::abs(br) >= std::abs(bi)) {
     const double r = bi / br, scale = 1.0 / (br + bi * r);
     return {(a.real() + a.imag() * r) * scale, (a.imag() - a.real() * r) * scale};

@@ -33,10 +33,10 @@
 // Accuracy: absolute error below 1e-9 of max(|c_inlet|, |c_initial|), as the tests check it
 // against the closed forms for column Peclet numbers v L / D (v x / D on the semi-infinite
 // column) from 0.1 to 1000, from before the first arrival to the tail; 1.2e-10 measured, at
-// the front at Peclet 1000. The inversion takes 24 terms up to Peclet v x / D = 30, 32 to
-// 100, 48 to 300 and 60 beyond, as the front at x needs. A sharper front needs more terms
-// than the inversion has: at Peclet 2000 the error is 2e-7, at 1e4 1e-4, at the front and
-// ringing about it.
+// the front at Peclet 1000. The inversion takes 20 terms up to Peclet v x / D = 10, 24 to
+// 45, 28 to 60, 32 to 100, 40 to 200, 44 to 250, 48 to 300, 56 to 500 and 60 beyond, as the
+// front at x needs. A sharper front needs more terms than the inversion has: at Peclet 2000
+// the error is 2e-7, at 1e4 1e-4, at the front and ringing about it.
 #pragma once
 
 #include <complex>

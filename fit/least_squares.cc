@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace ade1d {
@@ -47,10 +48,17 @@ double bound_of(Parameter p) { return p == Parameter::beta ? 1.0 : 0.0; }
 double side_of(Parameter p) { return p == Parameter::beta ? -1.0 : 1.0; }
 
 // Finite-difference steps in those coordinates, so parts of each parameter's scale. The
-// forward step of the iteration balances truncation against the exact solution's
-// rounding, about 1e-13; the central step of the final Jacobian, whose truncation error
-// falls as its square, can be larger.
+// forward step of the iteration balances truncation against the model's rounding, about
+// 1e-13 of the concentration scale for the exact solution and the closed forms. The
+// Laplace-domain model rounds to a few 1e-13, its inversion multiplying the rounding of its
+// sum by up to e^(gamma t): there the slopes' rounding, not their truncation, decides
+// whether the gradient test can be met, and the step is larger (with 3e-7 and 3e-6 a
+// nonequilibrium fit with noise of 0.01 stopped short of it; the truncation, smooth in the
+// parameters, moves the minimum the iteration finds by a like part of its standard errors).
+// The central step of the final Jacobian, whose truncation error falls as its square, can
+// be larger.
 constexpr double FORWARD_STEP = 3e-7;
+constexpr double LAPLACE_FORWARD_STEP = 1e-5;
 constexpr double CENTRAL_STEP = 1e-5;
 // A residual where the model cannot be evaluated: far larger than any real one, so that
 // the solver shrinks its step instead.
@@ -71,10 +79,16 @@ struct Problem {
   std::vector<double> weight;
   double weight_scale = 1.0;
   double lag_bound = INFINITY;   // the lag stays below it
+  double offset_tolerance = OFFSET_TOLERANCE;  // the gradient test's
   std::size_t* sweeps = nullptr;  // counts the evaluations at every observation
-  // The last residuals computed, reused by the Jacobian at the same point.
+  // The last residuals computed, reused by the Jacobian at the same point, with the model's
+  // values there; and the model's values at the last point the solver accepted (the one
+  // where it asks for the Jacobian), where the fit most often ends.
   std::vector<double> last_point;
   std::vector<double> last_residuals;
+  std::vector<double> last_model;
+  ModelParameters accepted;
+  std::vector<double> accepted_model;
 };
 
 double value_from(const Problem& q, Parameter p, double u, double scale) {
@@ -107,15 +121,18 @@ ModelParameters values_at(const Problem& q, const double* coordinates) {
   return values;
 }
 
-// The model less the measured values, over the residual scale, times the weight.
-void residuals(const Problem& q, const ModelParameters& values, double* f) {
+// The model less the measured values, over the residual scale, times the weight; the
+// model's values in model when asked for (empty where it is not defined).
+void residuals(const Problem& q, const ModelParameters& values, double* f, std::vector<double>* model = nullptr) {
   const Observations& o = *q.o;
   if (q.sweeps != nullptr) ++*q.sweeps;
+  if (model != nullptr) model->clear();
   if (!model_defined(q.s->model, values)) {
     std::fill(f, f + o.t.size(), UNDEFINED_RESIDUAL);
     return;
   }
   const std::vector<double> c = prepared_model_values(prepare_model(q.s->model, values), o.x, o.t);
+  if (model != nullptr) *model = c;
   for (std::size_t i = 0; i < o.t.size(); ++i) {
     const double r = (c[i] - o.c[i]) / q.residual_scale * q.weight[i];
     f[i] = std::isfinite(r) ? std::clamp(r, -UNDEFINED_RESIDUAL, UNDEFINED_RESIDUAL) : UNDEFINED_RESIDUAL;
@@ -127,7 +144,7 @@ std::vector<double> coordinates_of(const gsl_vector* x) { return std::vector<dou
 int residual_function(const gsl_vector* x, void* data, gsl_vector* f) {
   Problem& q = *static_cast<Problem*>(data);
   q.last_point = coordinates_of(x);
-  residuals(q, values_at(q, q.last_point.data()), f->data);
+  residuals(q, values_at(q, q.last_point.data()), f->data, &q.last_model);
   q.last_residuals.assign(f->data, f->data + f->size);
   return GSL_SUCCESS;
 }
@@ -139,14 +156,18 @@ int jacobian_function(const gsl_vector* x, void* data, gsl_matrix* J) {
   const std::size_t n = q.o->t.size();
   if (point != q.last_point) {
     q.last_residuals.resize(n);
-    residuals(q, values_at(q, point.data()), q.last_residuals.data());
+    residuals(q, values_at(q, point.data()), q.last_residuals.data(), &q.last_model);
     q.last_point = point;
   }
+  q.accepted = values_at(q, point.data());
+  q.accepted_model = q.last_model;
   std::vector<double> shifted(n);
+  const double step =
+      model_route(q.s->model, values_at(q, point.data())) == ModelRoute::laplace ? LAPLACE_FORWARD_STEP : FORWARD_STEP;
   for (std::size_t j = 0; j < q.free.size(); ++j) {
     const double base = point[j];
     // Away from the mirror: from a point at the bound the step goes into the allowed side.
-    const double h = base < 0.0 ? -FORWARD_STEP : FORWARD_STEP;
+    const double h = base < 0.0 ? -step : step;
     point[j] = base + h;
     residuals(q, values_at(q, point.data()), shifted.data());
     point[j] = base;
@@ -190,19 +211,39 @@ Removable removable_part(const gsl_matrix* J, const gsl_vector* residual) {
   return r;
 }
 
+constexpr const char* ROUNDING_REACHED = "what a step could still remove from the residuals is below the rounding of the model";
+
 // The gradient test, in no parameter's units: the relative offset of Bates and Watts (the
-// distance to the least-squares values in standard errors) within OFFSET_TOLERANCE, or,
-// without noise, what is left to remove below the rounding of the model. "" when not met.
-std::string gradient_test(const Removable& r, std::size_t n, std::size_t p) {
+// distance to the least-squares values in standard errors) within tolerance, or, without
+// noise, what is left to remove below the rounding of the model. "" when not met.
+std::string gradient_test(const Removable& r, std::size_t n, std::size_t p, double tolerance) {
   if (!std::isfinite(r.removable) || r.rank == 0) return "";
   const double offset2 = (r.removable / static_cast<double>(p)) / (r.remaining / static_cast<double>(n - p));
-  if (offset2 <= OFFSET_TOLERANCE * OFFSET_TOLERANCE) {
-    return "the values are within 1e-6 standard errors of the least-squares values";
+  if (offset2 <= tolerance * tolerance) {
+    if (tolerance == OFFSET_TOLERANCE) return "the values are within 1e-6 standard errors of the least-squares values";
+    char within[32];
+    std::snprintf(within, sizeof within, "%g", tolerance);
+    return "the values are within " + std::string(within) + " standard errors of the least-squares values";
   }
-  if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) {
-    return "what a step could still remove from the residuals is below the rounding of the model";
-  }
+  if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) return ROUNDING_REACHED;
   return "";
+}
+
+// The model's rounding in units of the residual scale: the exact solution's and the closed
+// forms', and the Laplace-domain model's (exact/laplace_inversion.h).
+constexpr double CLOSED_ROUNDING = 1e-13;
+constexpr double LAPLACE_ROUNDING = 1e-12;
+double model_rounding(const Problem& q, const double* coordinates) {
+  return model_route(q.s->model, values_at(q, coordinates)) == ModelRoute::laplace ? LAPLACE_ROUNDING : CLOSED_ROUNDING;
+}
+
+// What a step could still remove may lie below the rounding of the sum of squares itself,
+// 2 sum r_i e_i with the model's rounding e_i, whose spread is 2 |r| rounding: there the
+// solver cannot tell a step nearer the least-squares values from one farther away, and
+// tries ever smaller ones in vain (with noise of 0.01 on 40 observations the Laplace-domain
+// model gets there at about 3e-5 standard errors, short of OFFSET_TOLERANCE). Twice that spread.
+bool below_sum_rounding(const Removable& r, double rounding) {
+  return std::isfinite(r.removable) && r.rank > 0 && r.removable <= 4.0 * rounding * std::sqrt(r.removable + r.remaining);
 }
 
 struct WorkspaceFree {
@@ -234,11 +275,27 @@ bool pushed_to_bound(const Problem& q, const gsl_multifit_nlinear_workspace* w, 
   return std::isfinite(nearest);
 }
 
+// The gradient test at w's position, or what a step could remove there below the rounding of
+// the sum of squares; "" when neither is met.
+std::string convergence_test(const Problem& q, const gsl_multifit_nlinear_workspace* w, std::size_t n, std::size_t p) {
+  const Removable removable = removable_part(w->J, w->f);
+  if (below_sum_rounding(removable, model_rounding(q, w->x->data))) return ROUNDING_REACHED;
+  return gradient_test(removable, n, p, q.offset_tolerance);
+}
+
 // Runs the iteration on w until it converges, fails, reaches max_iterations in all or
 // moves a bounded parameter across 0 (whose index is then `crossed`).
 Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t max_iterations, FitOutcome& out,
              std::size_t& crossed) {
   const std::size_t n = q.o->t.size(), p = q.free.size();
+  // A refit to a looser tolerance whose start passes it needs no step (one started on the
+  // profile's ridge); a fit to OFFSET_TOLERANCE always takes one, which the values it reports
+  // have always had.
+  if (const std::string test = q.offset_tolerance > OFFSET_TOLERANCE ? convergence_test(q, w, n, p) : "";
+      !test.empty()) {
+    out.stop_reason = test;
+    return Stop::converged;
+  }
   while (out.iterations < max_iterations) {
     const int status = gsl_multifit_nlinear_iterate(w);
     if (status == GSL_ENOPROG) {
@@ -246,7 +303,7 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
       // a minimum only if the gradient says so too; or a bounded parameter near its bound
       // that the gradient pushes below it, where the mirror turns every step back.
       if (pushed_to_bound(q, w, crossed)) return Stop::bound_reached;
-      const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
+      const std::string test = convergence_test(q, w, n, p);
       out.stop_reason = test.empty() ? "no smaller residuals could be found near the values, yet the gradient is not 0 there"
                                      : test;
       return test.empty() ? Stop::failed : Stop::converged;
@@ -262,7 +319,7 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
         return Stop::bound_reached;
       }
     }
-    const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
+    const std::string test = convergence_test(q, w, n, p);
     if (!test.empty()) {
       out.stop_reason = test;
       return Stop::converged;
@@ -328,7 +385,7 @@ bool leaves_bound(const Problem& q, const ModelParameters& values, Parameter p, 
   }
   if (!(jr < 0.0 && jj > 0.0)) return false;
   const Removable along{jr * jr / jj, rr - jr * jr / jj, 1};
-  if (!gradient_test(along, n, fitted).empty()) return false;
+  if (!gradient_test(along, n, fitted, q.offset_tolerance).empty()) return false;
   // beta stays above 0: at most half the way there.
   const double distance = p == Parameter::beta ? std::min(-jr / jj, 0.5) : -jr / jj;
   release_value = bound_of(p) + side_of(p) * distance;
@@ -380,7 +437,7 @@ double parameter_scale(const Observations& o, const ModelParameters& values, Par
 }
 
 FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
-                            std::size_t max_iterations, bool with_jacobian) {
+                            std::size_t max_iterations, bool with_jacobian, double offset_tolerance) {
   FitOutcome out;
   out.model = s.model;
   out.fitted = fitted_parameters(s);
@@ -417,6 +474,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   q.o = &o;
   q.s = &s;
   q.residual_scale = out.residual_scale;
+  q.offset_tolerance = offset_tolerance;
   set_weights(q);
   q.sweeps = &out.sweeps;
   std::vector<double> scales;
@@ -471,10 +529,17 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
   out.converged = stop == Stop::converged;
   out.produced = true;
   out.values = values;
-  out.model_c.resize(n);
-  out.model_c = prepared_model_values(prepare_model(s.model, out.values), o.x, o.t);
+  const bool accepted = !q.accepted_model.empty() &&
+                        std::all_of(ALL_PARAMETERS.begin(), ALL_PARAMETERS.end(), [&](Parameter f) {
+                          return value_of(q.accepted, f) == value_of(out.values, f);
+                        });
+  if (accepted) {
+    out.model_c = q.accepted_model;
+  } else {
+    out.model_c = prepared_model_values(prepare_model(s.model, out.values), o.x, o.t);
+    out.sweeps += 1;
+  }
   for (const Parameter f : out.fitted) out.parameter_scale.push_back(parameter_scale(o, out.values, f, out.residual_scale));
-  out.sweeps += 1;
   if (!with_jacobian) return out;
   out.jacobian = model_jacobian(o, s, out.values);
   out.sweeps += 1 + 2 * out.fitted.size();

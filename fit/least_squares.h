@@ -64,9 +64,12 @@ struct FitOutcome {
 // lag_bound (a start at or above it is refused with the reason in error), the inlet and initial values as they are. Every
 // finite-difference step is a fixed part of the parameter's scale.
 // Without with_jacobian the outcome's jacobian is left empty (a short fit of the global
-// stage needs none).
+// stage needs none). offset_tolerance replaces OFFSET_TOLERANCE in the gradient test, for a
+// refit whose sum of squares is wanted rather than its values (a profile's); with a looser
+// one, a start that already passes the test is returned after no iteration.
 FitOutcome fit_observations(const Observations& o, const FitSetup& s, const ModelParameters& start,
-                            std::size_t max_iterations = MAX_ITERATIONS, bool with_jacobian = true);
+                            std::size_t max_iterations = MAX_ITERATIONS, bool with_jacobian = true,
+                            double offset_tolerance = OFFSET_TOLERANCE);
 
 // The scale of a parameter near values, for steps and for judging its effect: |value| for
 // D and pulse; for the lag |value| but at least a hundredth of the last time; for v and k |value| but at least x_max / t_max * 1e-3 and 1 / t_max (so

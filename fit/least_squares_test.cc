@@ -50,6 +50,45 @@ TEST(LeastSquares, RecoversTheParametersOfNoiselessData) {
   }
 }
 
+TEST(LeastSquares, ConvergesOnNoisyDataOfTheLaplaceDomainModel) {
+  // Effluent curves of a column 30 long with noise of 0.01, from starts near the values: the
+  // slopes of the inverted transform must be as good as the gradient test needs, whose
+  // rounding is larger than the closed forms'.
+  using P = Parameter;
+  ColumnModel effluent{.length = 30.0, .semi_infinite = false, .pulse = true};
+  effluent.inlet_type = InletType::flux;
+  effluent.observed = ObservedConcentration::flux_averaged;
+  ColumnModel two_regions = effluent;
+  two_regions.kind = TransportModel::nonequilibrium;
+  ModelParameters exchange = model_values(12.0, 3.6, 0, 1, 0, 1);
+  exchange.beta = 0.5;
+  exchange.alpha = 0.3;
+  ColumnModel concentration_inlet = effluent;
+  concentration_inlet.inlet_type = InletType::concentration;
+  concentration_inlet.pulse = false;
+  ModelParameters exchange_start = exchange;
+  exchange_start.D = 3.0;
+  exchange_start.beta = 0.6;
+  exchange_start.alpha = 0.5;
+  struct Case {
+    ModelCase c;
+    ModelParameters start;
+  };
+  const std::vector<Case> cases = {
+      {{"a nonequilibrium pulse", two_regions, exchange, {P::D, P::beta, P::alpha}, even_times(40, 10.0), {30.0}},
+       exchange_start},
+      {{"an equilibrium step, flux-averaged", concentration_inlet, model_values(12.0, 3.6), {P::v, P::D},
+        even_times(40, 10.0), {30.0}},
+       model_values(13.0, 4.0)},
+  };
+  for (const auto& [c, start] : cases) {
+    const Observations o = model_observations(c.model, c.truth, c.times, c.positions, 0.01, 7);
+    const FitOutcome f = fit_observations(o, setup_fitting(c.model, c.truth, c.fitted), start);
+    ASSERT_TRUE(f.produced) << c.what << ": " << f.error;
+    EXPECT_TRUE(f.converged) << c.what << ": " << f.stop_reason;
+  }
+}
+
 TEST(LeastSquares, SaysWhenTheIterationStopsShort) {
   const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
   const Observations o = model_observations(column, model_values(1.0, 0.01), even_times(40, 2.0), {1.0});

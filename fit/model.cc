@@ -82,7 +82,9 @@ std::vector<InletLevel> levels_of(const ColumnModel& model, const ModelParameter
   return {{0.0, 1.0}};
 }
 
-ModelRoute route_of(const ColumnModel& model, const ModelParameters& p) {
+}  // namespace
+
+ModelRoute model_route(const ColumnModel& model, const ModelParameters& p) {
   if (!at_equilibrium(model, p)) return ModelRoute::laplace;
   if (model.inlet_type == InletType::concentration && model.observed == ObservedConcentration::resident) {
     return ModelRoute::exact_solution;
@@ -90,12 +92,10 @@ ModelRoute route_of(const ColumnModel& model, const ModelParameters& p) {
   return model.semi_infinite ? ModelRoute::closed_forms : ModelRoute::laplace;
 }
 
-}  // namespace
-
 PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) {
   PreparedModel prepared;
   prepared.model = model;
-  prepared.route = route_of(model, p);
+  prepared.route = model_route(model, p);
   prepared.lag = p.lag;
   prepared.initial = p.initial;
   const std::vector<InletLevel> levels = levels_of(model, p);

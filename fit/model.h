@@ -110,6 +110,8 @@ struct PreparedModel {
   PreparedColumnExperiment experiment;   // laplace
 };
 PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& values);  // needs model_defined
+// The route prepare_model takes for the values.
+ModelRoute model_route(const ColumnModel& model, const ModelParameters& values);
 
 // C(x, t) for 0 <= x (<= L on a finite column) and t in the data's time: the initial value
 // while t - lag <= 0.

@@ -96,6 +96,44 @@ TEST(ProfileIntervals, HoldTheTrueValueNineteenTimesInTwentyNearTheBound) {
   EXPECT_LE(hits, 396) << hits << " of " << fits;
 }
 
+// Data without noise, fitted to the model's rounding: the sum's rise to the level is rounding
+// too, and the intervals are the Wald ends, closed on both sides.
+TEST(ProfileIntervals, OfDataWithoutNoiseAreTheWaldEnds) {
+  const ColumnModel column{.length = 30.0, .semi_infinite = false, .pulse = false};
+  const Observations o = model_observations(column, model_values(12.0, 3.6), even_times(40, 6.0), {30.0});
+  const FitOutcome f = fit_observations(o, setup_fitting(column, model_values(11.0, 4.0), {Parameter::v, Parameter::D}),
+                                        model_values(11.0, 4.0));
+  ASSERT_TRUE(f.converged) << f.stop_reason;
+  const FitStatistics st = fit_statistics(o, f);
+  ASSERT_EQ(st.profile.size(), 2u);
+  for (std::size_t j = 0; j < 2; ++j) {
+    const double estimate = value_of(f.values, f.fitted[j]), half = st.t_quantile * st.std_error[j];
+    EXPECT_EQ(st.profile[j].low, estimate - half) << j;
+    EXPECT_EQ(st.profile[j].high, estimate + half) << j;
+  }
+}
+
+// A model linear in its one fitted parameter, the inlet value, whose sum of squares is a
+// parabola: the profile interval is the Wald interval, with the weights of a column sd
+// spanning a factor 50 as without them.
+TEST(ProfileIntervals, OfAModelLinearInItsParameterAreTheWaldInterval) {
+  const ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = false};
+  const ModelParameters truth = model_values(1.0, 0.1, 0.0, 2.0);
+  for (const bool weighted : {false, true}) {
+    Observations o = model_observations(model, truth, even_times(20, 2.0), {0.5, 1.0}, 0.02, 7);
+    if (weighted)
+      for (std::size_t i = 0; i < o.t.size(); ++i) o.sd.push_back(0.01 * (1.0 + static_cast<double>(i % 5) * 12.0));
+    const FitSetup s = setup_fitting(model, model_values(1.0, 0.1, 0.0, 0.5), {Parameter::inlet});
+    const FitOutcome f = fit_observations(o, s, s.values);
+    ASSERT_TRUE(f.converged) << f.stop_reason;
+    const FitStatistics st = fit_statistics(o, f);
+    ASSERT_EQ(st.profile.size(), 1u);
+    const double half = st.t_quantile * st.std_error[0];
+    EXPECT_NEAR(st.profile[0].low, f.values.inlet - half, PROFILE_TOLERANCE * half) << weighted;
+    EXPECT_NEAR(st.profile[0].high, f.values.inlet + half, PROFILE_TOLERANCE * half) << weighted;
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d
