@@ -44,7 +44,10 @@ std::map<double, std::vector<double>> curves(const Observations& o) {
 
 std::string falling_curve(const Observations& o, const FitOutcome& fit) {
   const double inlet = fit.values.inlet, initial = fit.values.initial;
-  if (fit.model.pulse || fitted(fit, Parameter::inlet) || fitted(fit, Parameter::initial) || !(inlet > initial)) return "";
+  // A history of inlet levels says itself when the inlet falls.
+  if (fit.model.pulse || !fit.model.history.empty() || fitted(fit, Parameter::inlet) || fitted(fit, Parameter::initial) ||
+      !(inlet > initial))
+    return "";
   const double range = inlet - initial;
   for (const auto& [x, c] : curves(o)) {
     const double first = c.front(), last = c.back();
@@ -58,7 +61,7 @@ std::string falling_curve(const Observations& o, const FitOutcome& fit) {
 }
 
 std::string rising_and_falling(const Observations& o, const FitOutcome& fit) {
-  if (fit.model.pulse || fitted(fit, Parameter::initial)) return "";
+  if (fit.model.pulse || !fit.model.history.empty() || fitted(fit, Parameter::initial)) return "";
   const double initial = fit.values.initial;
   for (const auto& [x, c] : curves(o)) {
     const auto peak = std::max_element(c.begin(), c.end());

@@ -17,6 +17,7 @@ constexpr double ABOVE_INLET = 0.10;
 constexpr double BELOW_INLET = 1e-6;
 
 // What the data show that the options deny, with what to give instead; "" when nothing:
+//   (a step: neither a pulse nor an inlet history, whose levels say when the inlet falls)
 //   a step with the inlet above the initial value, a curve that falls by more than half
 //     the difference from near the inlet value: "the data fall from 1 to 0, as in a
 //     flushing experiment: give --initial 1 --inlet 0, or fit them";
