@@ -143,6 +143,43 @@ TEST(GlobalFit, ALaggedClockIsFittedByTheLag) {
   }
 }
 
+// A nonequilibrium effluent pulse (flux inlet, flux observed, a column of length 1 at
+// Peclet 50, R 2 and v 1 given) fitted for D, beta and alpha from starts in the wrong
+// valleys: beta near its bound 1 with a slow or a fast exchange, a low beta with alpha
+// decades off. From a start there a local fit alone runs beta to 1 or stalls; the spread
+// of beta in its logit and of alpha in decades reaches the truth from each.
+TEST(GlobalFit, SpreadsBetaAndAlphaOutOfTheWrongValley) {
+  ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = true};
+  model.kind = TransportModel::nonequilibrium;
+  model.inlet_type = InletType::flux;
+  model.observed = ObservedConcentration::flux_averaged;
+  ModelParameters truth = model_values(1.0, 0.02, 0.0, 1.0, 0.0, 0.5);
+  truth.R = 2.0;
+  truth.beta = 0.4;
+  truth.alpha = 0.5;
+  const Observations o = model_observations(model, truth, even_times(60, 12.0), {1.0});
+  FitSetup s = setup_fitting(model, truth, {P::D, P::beta, P::alpha});
+  s.given = {};
+  struct Start {
+    double D, beta, alpha;
+  };
+  int local_failures = 0;
+  for (const Start& from : {Start{0.1, 0.95, 0.01}, Start{0.1, 0.95, 20.0}, Start{0.005, 0.1, 50.0}}) {
+    ModelParameters start = truth;
+    start.D = from.D;
+    start.beta = from.beta;
+    start.alpha = from.alpha;
+    const FitOutcome local = fit_observations(o, s, start);
+    if (!(std::fabs(local.values.beta / truth.beta - 1.0) <= 1e-6)) ++local_failures;
+    const FitOutcome f = global_fit(o, s, start);
+    for (const Parameter p : f.fitted) {
+      EXPECT_NEAR(value_of(f.values, p) / value_of(truth, p), 1.0, 1e-6)
+          << "from " << from.D << ", " << from.beta << ", " << from.alpha << ": " << parameter_name(p);
+    }
+  }
+  EXPECT_GE(local_failures, 2);
+}
+
 }  // namespace
 
 }  // namespace ade1d
