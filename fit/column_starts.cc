@@ -281,7 +281,8 @@ double lag_from_means(const FitSetup& s, const ModelParameters& values, const st
 }
 
 // D, beta and alpha of the second region: the candidate of the smallest sum of squares,
-// first of beta and alpha with D at FIRST_D_PART of the equilibrium model's, then of D;
+// first of beta and alpha with D at FIRST_D_PART of the equilibrium model's, then of D,
+// then of beta and alpha again at that D;
 // where lag_cap is finite (a fitted lag, the means counted from values.lag) each with the
 // lag its D gives the means, below lag_cap.
 void second_region(const Observations& o, const FitSetup& s, const std::vector<PositionMoments>& moments,
@@ -312,29 +313,40 @@ void second_region(const Observations& o, const FitSetup& s, const std::vector<P
       best = candidate;
     }
   };
-  for (const double beta : betas) {
-    ModelParameters candidate = values;
-    candidate.beta = beta;
-    if (D_open) candidate.D = FIRST_D_PART * equilibrium_D;
-    if (!alpha_open) {
-      consider(candidate);
-      continue;
+  const auto beta_and_alpha = [&](double D) {
+    for (const double beta : betas) {
+      ModelParameters candidate = values;
+      candidate.beta = beta;
+      candidate.D = D;
+      if (!alpha_open) {
+        consider(candidate);
+        continue;
+      }
+      std::vector<double> alphas = {exchange_rate(s, candidate, moments), tail * (1.0 - beta) * values.R};
+      for (const double omega : OMEGA_CANDIDATES) alphas.push_back(omega * values.v / depth);
+      for (const double alpha : alphas) {
+        if (!usable(alpha)) continue;
+        candidate.alpha = alpha;
+        consider(candidate);
+      }
     }
-    std::vector<double> alphas = {exchange_rate(s, candidate, moments), tail * (1.0 - beta) * values.R};
-    for (const double omega : OMEGA_CANDIDATES) alphas.push_back(omega * values.v / depth);
-    for (const double alpha : alphas) {
-      if (!usable(alpha)) continue;
-      candidate.alpha = alpha;
-      consider(candidate);
-    }
-  }
+  };
+  beta_and_alpha(D_open ? FIRST_D_PART * equilibrium_D : values.D);
   if (D_open) {
     const ModelParameters first = best;
     for (const double part : D_PARTS) {
       ModelParameters candidate = first;
       candidate.D = part * equilibrium_D;
       consider(candidate);
+      // With the alpha that gives the curve's variance at this D.
+      const double alpha = alpha_open ? exchange_rate(s, candidate, moments) : NAN;
+      if (usable(alpha)) {
+        candidate.alpha = alpha;
+        consider(candidate);
+      }
     }
+    // beta and alpha again where D has moved: the variance's alpha depends on D.
+    if (best.D != first.D) beta_and_alpha(best.D);
   }
   if (std::isfinite(best_ssq)) values = best;
 }

@@ -193,11 +193,15 @@ Removable removable_part(const gsl_matrix* J, const gsl_vector* residual) {
 // The gradient test, in no parameter's units: the relative offset of Bates and Watts (the
 // distance to the least-squares values in standard errors) within OFFSET_TOLERANCE, or,
 // without noise, what is left to remove below the rounding of the model. "" when not met.
-std::string gradient_test(const Removable& r, std::size_t n, std::size_t p) {
+std::string gradient_test(const Removable& r, std::size_t n, std::size_t p, bool stalled = false) {
   if (!std::isfinite(r.removable) || r.rank == 0) return "";
   const double offset2 = (r.removable / static_cast<double>(p)) / (r.remaining / static_cast<double>(n - p));
   if (offset2 <= OFFSET_TOLERANCE * OFFSET_TOLERANCE) {
     return "the values are within 1e-6 standard errors of the least-squares values";
+  }
+  if (stalled && offset2 <= STALLED_OFFSET_TOLERANCE * STALLED_OFFSET_TOLERANCE) {
+    return "no step could lower the residuals, and the values are within 1e-3 standard errors of the least-squares "
+           "values";
   }
   if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) {
     return "what a step could still remove from the residuals is below the rounding of the model";
@@ -246,7 +250,7 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
       // a minimum only if the gradient says so too; or a bounded parameter near its bound
       // that the gradient pushes below it, where the mirror turns every step back.
       if (pushed_to_bound(q, w, crossed)) return Stop::bound_reached;
-      const std::string test = gradient_test(removable_part(w->J, w->f), n, p);
+      const std::string test = gradient_test(removable_part(w->J, w->f), n, p, true);
       out.stop_reason = test.empty() ? "no smaller residuals could be found near the values, yet the gradient is not 0 there"
                                      : test;
       return test.empty() ? Stop::failed : Stop::converged;
