@@ -114,6 +114,9 @@ FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParam
   std::size_t sweeps = 0;
   for (const FitOutcome& f : short_fits) sweeps += f.sweeps;
   FitOutcome out = fit_observations(o, s, short_fits[best].values);
+  // A short fit may end where the model is not defined (beta or alpha at the end of the
+  // range of a double): the final fit cannot start there and says so.
+  if (!out.produced) return out;
   out.sweeps += sweeps;
   out.iterations += short_fits[best].iterations;
   const double final_ssq = scaled_ssq(o, out);

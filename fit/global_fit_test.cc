@@ -143,22 +143,15 @@ TEST(GlobalFit, ALaggedClockIsFittedByTheLag) {
   }
 }
 
-// A nonequilibrium effluent pulse (flux inlet, flux observed, a column of length 1 at
-// Peclet 50, R 2 and v 1 given) fitted for D, beta and alpha from starts in the wrong
-// valleys: beta near its bound 1 with a slow or a fast exchange, a low beta with alpha
-// decades off. From a start there a local fit alone runs beta to 1 or stalls; the spread
-// of beta in its logit and of alpha in decades reaches the truth from each.
+// The nonequilibrium effluent pulse (fit_testing.h) fitted for D, beta and alpha from
+// starts in the wrong valleys: beta near its bound 1 with a slow or a fast exchange, a low
+// beta with alpha decades off. From there a local fit alone runs beta to 1 or stalls; the
+// global stage reaches the truth from each.
 TEST(GlobalFit, SpreadsBetaAndAlphaOutOfTheWrongValley) {
-  ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = true};
-  model.kind = TransportModel::nonequilibrium;
-  model.inlet_type = InletType::flux;
-  model.observed = ObservedConcentration::flux_averaged;
-  ModelParameters truth = model_values(1.0, 0.02, 0.0, 1.0, 0.0, 0.5);
-  truth.R = 2.0;
-  truth.beta = 0.4;
-  truth.alpha = 0.5;
-  const Observations o = model_observations(model, truth, even_times(60, 12.0), {1.0});
-  FitSetup s = setup_fitting(model, truth, {P::D, P::beta, P::alpha});
+  const ModelCase c = nonequilibrium_effluent_pulse();
+  const ModelParameters& truth = c.truth;
+  const Observations o = model_observations(c.model, truth, c.times, c.positions);
+  FitSetup s = setup_fitting(c.model, truth, c.fitted);
   s.given = {};
   struct Start {
     double D, beta, alpha;

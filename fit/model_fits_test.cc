@@ -100,35 +100,28 @@ TEST(ModelFits, EveryCombinationIsRecoveredFromNoGuesses) {
               slowest_case.c_str());
 }
 
-// A lab's nonequilibrium effluent pulse: flux inlet, flux-averaged at the outlet, 40 times
-// to 12 with noise 0.005 (three seeds), D, beta and alpha fitted from no guesses. The fit
+// A lab's nonequilibrium effluent pulse (fit_testing.h) with noise 0.005 (three seeds), D,
+// beta and alpha fitted from no guesses. The fit
 // is a success with the truth within four standard errors of each value: at its minimum
 // the forward differences of the Laplace-domain model (smooth to about 1e-10) cannot place
 // the least-squares values closer than a few 1e-6 standard errors, where no step lowers
 // the residuals any more (least_squares.h STALLED_OFFSET_TOLERANCE); before, such fits
 // were reported as not converged.
 TEST(ModelFits, ANoisyNonequilibriumEffluentPulseConverges) {
-  ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = true};
-  model.kind = TransportModel::nonequilibrium;
-  model.inlet_type = InletType::flux;
-  model.observed = ObservedConcentration::flux_averaged;
-  ModelParameters truth = model_values(1.0, 0.02, 0.0, 1.0, 0.0, 0.5);
-  truth.R = 2.0;
-  truth.beta = 0.4;
-  truth.alpha = 0.5;
-  ModelParameters given = truth;
-  for (const Parameter p : {P::D, P::beta, P::alpha}) value_of(given, p) = value_of(ModelParameters{}, p);
-  FitSetup s = setup_fitting(model, given, {P::D, P::beta, P::alpha});
+  const ModelCase c = nonequilibrium_effluent_pulse();
+  ModelParameters given = c.truth;
+  for (const Parameter p : c.fitted) value_of(given, p) = value_of(ModelParameters{}, p);
+  FitSetup s = setup_fitting(c.model, given, c.fitted);
   s.given = {};
   for (const unsigned long seed : {1ul, 2ul, 3ul}) {
-    const Observations o = model_observations(model, truth, even_times(40, 12.0), {1.0}, 0.005, seed);
+    const Observations o = model_observations(c.model, c.truth, c.times, c.positions, 0.005, seed);
     const FitOutcome f = global_fit(o, s, starting_values(o, s));
     const FitStatistics st = fit_statistics(o, f);
     ASSERT_EQ(st.failure, "") << seed;
     ASSERT_EQ(st.std_error.size(), 3u);
     for (std::size_t j = 0; j < 3; ++j) {
       const Parameter p = f.fitted[j];
-      EXPECT_LE(std::fabs(value_of(f.values, p) - value_of(truth, p)), 4.0 * st.std_error[j])
+      EXPECT_LE(std::fabs(value_of(f.values, p) - value_of(c.truth, p)), 4.0 * st.std_error[j])
           << seed << ": " << parameter_name(p) << " " << value_of(f.values, p) << " +- " << st.std_error[j];
     }
   }
