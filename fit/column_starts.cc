@@ -282,11 +282,11 @@ double lag_from_means(const FitSetup& s, const ModelParameters& values, const st
 
 // D, beta and alpha of the second region: the candidate of the smallest sum of squares,
 // first of beta and alpha with D at FIRST_D_PART of the equilibrium model's, then of D,
-// then of beta and alpha again at that D;
+// (also the front's, front_D, where sharper), then of beta and alpha again at that D;
 // where lag_cap is finite (a fitted lag, the means counted from values.lag) each with the
 // lag its D gives the means, below lag_cap.
 void second_region(const Observations& o, const FitSetup& s, const std::vector<PositionMoments>& moments,
-                   double lag_cap, ModelParameters& values) {
+                   double lag_cap, double front_D, ModelParameters& values) {
   const bool D_open = open(s, Parameter::D), beta_open = open(s, Parameter::beta), alpha_open = open(s, Parameter::alpha);
   if (!beta_open && !alpha_open && !D_open) return;
   const std::vector<double> weight = residual_weights(o);
@@ -334,9 +334,14 @@ void second_region(const Observations& o, const FitSetup& s, const std::vector<P
   beta_and_alpha(D_open ? FIRST_D_PART * equilibrium_D : values.D);
   if (D_open) {
     const ModelParameters first = best;
-    for (const double part : D_PARTS) {
+    std::vector<double> Ds;
+    for (const double part : D_PARTS) Ds.push_back(part * equilibrium_D);
+    // The front's own spread (heuristic_start_values): a fast front ahead of a long tail
+    // may be far sharper than the equilibrium model's D.
+    if (usable(front_D) && front_D < Ds.back()) Ds.push_back(front_D);
+    for (const double D : Ds) {
       ModelParameters candidate = first;
-      candidate.D = part * equilibrium_D;
+      candidate.D = D;
       consider(candidate);
       // With the alpha that gives the curve's variance at this D.
       const double alpha = alpha_open ? exchange_rate(s, candidate, moments) : NAN;
@@ -400,7 +405,7 @@ ModelParameters column_start_values(const Observations& o, const FitSetup& s, co
       equilibrium_estimates(s, from, moments, values);
     }
   }
-  if (s.model.kind == TransportModel::nonequilibrium && !moments.empty()) second_region(o, s, moments, lag_open ? LAG_PART_OF_BOUND * bound : NAN, values);
+  if (s.model.kind == TransportModel::nonequilibrium && !moments.empty()) second_region(o, s, moments, lag_open ? LAG_PART_OF_BOUND * bound : NAN, start.D, values);
   return values;
 }
 

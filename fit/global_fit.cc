@@ -113,9 +113,17 @@ FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParam
   if (short_fits.empty()) return fit_observations(o, s, start);
   std::size_t sweeps = 0;
   for (const FitOutcome& f : short_fits) sweeps += f.sweeps;
-  FitOutcome out = fit_observations(o, s, short_fits[best].values);
-  // A short fit may end where the model is not defined (beta or alpha at the end of the
-  // range of a double): the final fit cannot start there and says so.
+  // A short fit may end where the final fit cannot start (alpha or beta at the end of the
+  // range of a double, so 0): the next best then, and the refusal if none will do.
+  std::vector<std::size_t> order(short_fits.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ssq[a] < ssq[b]; });
+  FitOutcome out;
+  for (const std::size_t i : order) {
+    out = fit_observations(o, s, short_fits[i].values);
+    best = i;
+    if (out.produced) break;
+  }
   if (!out.produced) return out;
   out.sweeps += sweeps;
   out.iterations += short_fits[best].iterations;

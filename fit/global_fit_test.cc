@@ -173,6 +173,32 @@ TEST(GlobalFit, SpreadsBetaAndAlphaOutOfTheWrongValley) {
   EXPECT_GE(local_failures, 2);
 }
 
+// A pulse into a column without an outlet (Peclet 300 at 1, seen at 0.5 and 1) whose
+// second region holds 80 % of the capacity and exchanges slowly (omega 0.1): one short fit
+// of the global stage ends with alpha run to 0, from where the final fit cannot start. The
+// stage goes on from the next best instead of reading the values of a fit that was not
+// made, and the outcome is a fit.
+TEST(GlobalFit, GoesOnFromTheNextStartWhereTheBestCannotBeFitted) {
+  ColumnModel model{.length = 1.0, .semi_infinite = true, .pulse = true};
+  model.kind = TransportModel::nonequilibrium;
+  ModelParameters truth = model_values(1.0, 1.0 / 300.0, 0.0, 1.0, 0.0, 0.5);
+  truth.R = 2.0;
+  truth.beta = 0.2;
+  truth.alpha = 0.1;
+  std::vector<double> times = even_times(30, 2.2);
+  for (const double t : even_times(40, 40.0)) {
+    if (t > times.back()) times.push_back(t);
+  }
+  const Observations o = model_observations(model, truth, times, {0.5, 1.0});
+  ModelParameters given = truth;
+  for (const Parameter p : {P::D, P::beta, P::alpha}) value_of(given, p) = value_of(ModelParameters{}, p);
+  FitSetup s = setup_fitting(model, given, {P::D, P::beta, P::alpha});
+  s.given = {};
+  const FitOutcome f = global_fit(o, s, starting_values(o, s));
+  ASSERT_TRUE(f.produced) << f.error;
+  EXPECT_EQ(f.model_c.size(), o.c.size());
+}
+
 }  // namespace
 
 }  // namespace ade1d
