@@ -15,14 +15,14 @@ namespace ade1d {
 // residuals than this many standard errors' worth (the relative offset of Bates and
 // Watts, the gradient measured in the metric of J^T J, so in no parameter's units)...
 constexpr double OFFSET_TOLERANCE = 1e-6;
+// ...or, for data without noise, no more than this part of the concentration scale per
+// observation: the rounding of the exact solution is about 1e-13 of it.
+constexpr double ROUNDING_RESIDUAL = 1e-11;
 // Where no step the trust region allows lowers the residuals any more, within this many:
 // the Laplace-domain models' values, smooth in the parameters to about 1e-10 of the
 // inlet, give forward differences that cannot place the minimum closer, and a thousandth
 // of a standard error changes no reported figure.
 constexpr double STALLED_OFFSET_TOLERANCE = 1e-3;
-// ...or, for data without noise, no more than this part of the concentration scale per
-// observation: the rounding of the exact solution is about 1e-13 of it.
-constexpr double ROUNDING_RESIDUAL = 1e-11;
 // An iteration that has not converged after this many steps stops and says so.
 constexpr std::size_t MAX_ITERATIONS = 200;
 
