@@ -1,6 +1,9 @@
 #include "fit/curve_moments.h"
 
 #include <cmath>
+#include <complex>
+
+#include "exact/laplace_model.h"
 
 namespace ade1d {
 
@@ -112,6 +115,60 @@ TransportEstimate transport_from_moments(const Moments& impulse, double x, bool 
     e.k = k_given;
   }
   return e;
+}
+
+Moments column_impulse_moments(const ColumnModel& model, const ModelParameters& values, double x) {
+  Moments m{NAN, NAN, NAN};
+  ModelParameters unit = values;
+  unit.inlet = 1.0;
+  unit.initial = 0.0;
+  unit.lag = 0.0;
+  const ColumnExperiment e = column_experiment(model, unit);
+  if (!(x >= 0.0) || !laplace_model_defined(e)) return m;
+  const PreparedColumnExperiment prepared = prepare_column_experiment(e);
+  // The travel time to x, or to the dispersion's length D / v at the inlet, and the
+  // second region's time of exchange, which sets the tail.
+  double time = values.R * std::fmax(x, values.D / values.v) / values.v;
+  if (e.model == TransportModel::nonequilibrium && values.alpha > 0.0) {
+    time += (1.0 - values.beta) * values.R / values.alpha;
+  }
+  const double h = 1e-3 / time;
+  const auto log_response = [&](double imaginary) {
+    const std::complex<double> s(0.0, imaginary);
+    return std::log(s * column_transforms(prepared, x, s).step);
+  };
+  const std::complex<double> one = log_response(h), two = log_response(2.0 * h);
+  m.mean = (two.imag() - 8.0 * one.imag()) / (6.0 * h);
+  m.variance = 2.0 * (one.real() - two.real()) / (3.0 * h * h);
+  m.mass = std::exp((4.0 * one.real() - two.real()) / 3.0);
+  if (!(std::isfinite(m.mean) && std::isfinite(m.variance) && std::isfinite(m.mass))) return {NAN, NAN, NAN};
+  return m;
+}
+
+Moments inlet_moments(const std::vector<InletLevel>& levels) {
+  if (levels.empty()) return {NAN, NAN, NAN};
+  double zeroth = 0.0, first = 0.0, second = 0.0;
+  const double last = levels.back().level;
+  if (last == 0.0) {
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+      const double a = levels[i].time, b = levels[i + 1].time, l = levels[i].level;
+      zeroth += l * (b - a);
+      first += l * (b * b - a * a) / 2.0;
+      second += l * (b * b * b - a * a * a) / 3.0;
+    }
+  } else {
+    double before = 0.0;
+    for (const InletLevel& l : levels) {
+      const double change = (l.level - before) / last;
+      zeroth += change;
+      first += change * l.time;
+      second += change * l.time * l.time;
+      before = l.level;
+    }
+  }
+  if (!(zeroth != 0.0)) return {zeroth, NAN, NAN};
+  const double mean = first / zeroth;
+  return {zeroth, mean, second / zeroth - mean * mean};
 }
 
 }  // namespace ade1d

@@ -3,6 +3,8 @@
 #pragma once
 #include <vector>
 
+#include "fit/model.h"
+
 namespace ade1d {
 
 // The mass, mean and variance of a distribution in time (or in distance).
@@ -46,5 +48,30 @@ struct TransportEstimate {
   double k = 0.0;
 };
 TransportEstimate transport_from_moments(const Moments& impulse, double x, bool k_free, double k_given);
+
+// The moments of the observed response at x to a unit impulse of the inlet value, for any
+// model of model.h with v > 0, its Laplace-domain form (exact/laplace_model.h) at the
+// values, inlet 1 and initial 0: the cumulants of a distribution are the coefficients of
+// the logarithm of its transform H(s) in s,
+//   ln H(s) = ln m0 - mu s + sigma^2 s^2 / 2 - ...,
+// read off ln H at s = i h and 2 i h, h a thousandth of the inverse of the travel time
+// (and the second region's exchange time (1 - beta) R / alpha), by the
+// two-point Richardson combination (errors of order h^2 of the next cumulants: 1e-6 of
+// each moment). So the flux inlet and the flux-averaged observation, the outlet of a finite
+// column and the second region come in exactly as the model has them: on the
+// semi-infinite column the flux inlet adds D R / v^2 to the mean and 3 (D R / v^2)^2 to
+// the variance, the flux-averaged observation takes them away, and the second region adds
+// 2 mu1 (1 - beta)^2 R^2 / alpha to the variance (mu1 the mean at R = 1), leaving the mean
+// as it is. NaN moments where the model is not defined or has no flow.
+Moments column_impulse_moments(const ColumnModel& model, const ModelParameters& values, double x);
+
+// The inlet's levels (model.h inlet_levels) as a distribution in time. Of a history that
+// ends at level 0 (a pulse, two pulses): the levels themselves, the mass their integral;
+// the data's curve is then that of curve_moments. Of one that ends at a level L_n (a
+// step): its changes, each at its time, over L_n, mass 1; the data's curve is then the
+// rise of rise_moments, over L_n times the inlet value. The observed curve's moments are
+// the response's plus these: mass the product, mean and variance the sums. The variance
+// of changes of both signs may be negative: it is a cumulant, not a spread.
+Moments inlet_moments(const std::vector<InletLevel>& levels);
 
 }  // namespace ade1d

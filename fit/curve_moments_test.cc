@@ -65,6 +65,58 @@ TEST(CurveMoments, SayWhenACurveHasNoShape) {
   EXPECT_TRUE(std::isnan(transport_from_moments({1.0, 1.0, 0.1}, 0.0, true, 0.0).D));
 }
 
+// The response's moments from the transform against what is known of them without it: the
+// impulse's closed forms (with decay, and with R as a slower clock); on the semi-infinite
+// column the flux inlet's D R / v^2 more in the mean and 3 (D R / v^2)^2 in the variance
+// (from the expansion of 1 / (1 + w) in s); the closed vessel's mean R L / v and variance
+// (R L / v)^2 (2 / P - 2 (1 - e^-P) / P^2) at the outlet (van der Laan, 1958); the second
+// region's 2 (x / v) (1 - beta)^2 R^2 / alpha more in the variance. And the inlet's: a
+// box of length T has T / 2 and T^2 / 12; two boxes and a step held in two levels.
+TEST(CurveMoments, OfTheColumnModelsAndOfInletHistories) {
+  const double v = 0.8, D = 0.05, R = 2.5, x = 1.5;
+  ModelParameters p = model_values(v, D);
+  p.R = R;
+  const auto moments = [&](InletType inlet, ObservedConcentration observed, bool semi_infinite, ModelParameters values) {
+    ColumnModel model{.length = x, .semi_infinite = semi_infinite, .pulse = false};
+    model.inlet_type = inlet;
+    model.observed = observed;
+    if (values.beta < 1.0) model.kind = TransportModel::nonequilibrium;
+    return column_impulse_moments(model, values, x);
+  };
+  const auto near = [](const Moments& m, double mass, double mean, double variance, const char* what) {
+    EXPECT_NEAR(m.mass / mass, 1.0, 1e-6) << what;
+    EXPECT_NEAR(m.mean / mean, 1.0, 1e-6) << what;
+    EXPECT_NEAR(m.variance / variance, 1.0, 1e-5) << what;
+  };
+  const InletType concentration = InletType::concentration, flux = InletType::flux;
+  const ObservedConcentration resident = ObservedConcentration::resident, averaged = ObservedConcentration::flux_averaged;
+  const Moments slow = impulse_moments(v / R, D / R, 0.0, x);
+  near(moments(concentration, resident, true, p), 1.0, slow.mean, slow.variance, "concentration, resident");
+  ModelParameters decaying = p;
+  decaying.k = 0.3;
+  const Moments decay = impulse_moments(v / R, D / R, 0.3 / R, x);
+  near(moments(concentration, resident, true, decaying), decay.mass, decay.mean, decay.variance, "with decay");
+  const double a = D * R / (v * v);
+  near(moments(flux, resident, true, p), 1.0, slow.mean + a, slow.variance + 3.0 * a * a, "flux inlet, resident");
+  near(moments(concentration, averaged, true, p), 1.0, slow.mean - a, slow.variance - 3.0 * a * a, "observed as flux");
+  near(moments(flux, averaged, true, p), 1.0, slow.mean, slow.variance, "flux inlet observed as flux");
+  const double P = v * x / D, tau = R * x / v;
+  near(moments(flux, averaged, false, p), 1.0, tau, tau * tau * (2.0 / P - 2.0 * (1.0 - std::exp(-P)) / (P * P)),
+       "the closed vessel");
+  ModelParameters two = p;
+  two.beta = 0.3;
+  two.alpha = 0.2;
+  near(moments(concentration, resident, true, two), 1.0, slow.mean,
+       slow.variance + 2.0 * (x / v) * 0.7 * 0.7 * R * R / 0.2, "two regions");
+
+  const Moments box = inlet_moments({{0.0, 1.0}, {0.4, 0.0}});
+  near(box, 0.4, 0.2, 0.16 / 12.0, "a box");
+  const Moments boxes = inlet_moments({{0.0, 1.0}, {1.0, 0.0}, {2.0, 1.0}, {3.0, 0.0}});
+  near(boxes, 2.0, 1.5, (1.0 / 12.0) + 1.0, "two boxes");
+  const Moments held = inlet_moments({{1.0, 0.5}, {2.0, 1.0}});
+  near(held, 1.0, 1.5, 0.25, "a step in two levels");
+}
+
 }  // namespace
 
 }  // namespace ade1d

@@ -40,6 +40,19 @@ ModelParameters model_values(double v, double D, double k, double inlet, double 
   return p;
 }
 
+ModelCase nonequilibrium_effluent_pulse() {
+  ModelCase c{"a nonequilibrium effluent pulse", {.length = 1.0, .semi_infinite = false, .pulse = true},
+              model_values(1.0, 0.02, 0.0, 1.0, 0.0, 0.5), {Parameter::D, Parameter::beta, Parameter::alpha},
+              even_times(40, 12.0), {1.0}};
+  c.model.kind = TransportModel::nonequilibrium;
+  c.model.inlet_type = InletType::flux;
+  c.model.observed = ObservedConcentration::flux_averaged;
+  c.truth.R = 2.0;
+  c.truth.beta = 0.4;
+  c.truth.alpha = 0.5;
+  return c;
+}
+
 FitSetup setup_fitting(const ColumnModel& model, const ModelParameters& values, const std::vector<Parameter>& fitted) {
   FitSetup s;
   s.model = model;

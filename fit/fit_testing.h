@@ -32,6 +32,11 @@ struct ModelCase {
   std::vector<double> positions;
 };
 
+// A lab's nonequilibrium effluent pulse: a column of length 1 with a flux inlet, observed
+// flux-averaged at its outlet at 40 times to 12; v 1, R 2, D 0.02 (Peclet 50), beta 0.4,
+// alpha 0.5, a pulse of 0.5; D, beta and alpha fitted.
+ModelCase nonequilibrium_effluent_pulse();
+
 // A setup fitting the given parameters, with values given for all of them.
 FitSetup setup_fitting(const ColumnModel& model, const ModelParameters& values, const std::vector<Parameter>& fitted);
 

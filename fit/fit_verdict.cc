@@ -44,7 +44,7 @@ std::map<double, std::vector<double>> curves(const Observations& o) {
 
 // The inlet's values over the run as multiples of the inlet value: 1 for a step, 1 and 0
 // for a pulse, the history's levels and the 0 before its first.
-std::vector<double> inlet_levels(const ColumnModel& m) {
+std::vector<double> inlet_multiples(const ColumnModel& m) {
   if (m.pulse) return {1.0, 0.0};
   if (m.history.empty()) return {1.0};
   std::vector<double> levels;
@@ -56,7 +56,7 @@ std::vector<double> inlet_levels(const ColumnModel& m) {
 // Whether the inlet ever falls: after a pulse, or a history's level below one before it,
 // the data may rise and fall, or fall, whatever the options.
 bool inlet_falls(const ColumnModel& m) {
-  const std::vector<double> levels = inlet_levels(m);
+  const std::vector<double> levels = inlet_multiples(m);
   for (std::size_t i = 1; i < levels.size(); ++i) {
     if (levels[i] < *std::max_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(i))) return true;
   }
@@ -66,7 +66,7 @@ bool inlet_falls(const ColumnModel& m) {
 // The inlet's highest value, and the history's level that gives it.
 std::pair<double, double> top_inlet(const FitOutcome& fit) {
   double top = -INFINITY, level = 1.0;
-  for (const double l : inlet_levels(fit.model)) {
+  for (const double l : inlet_multiples(fit.model)) {
     if (fit.values.inlet * l > top) top = fit.values.inlet * l, level = l;
   }
   return {top, level};
@@ -124,7 +124,7 @@ std::string above_inlet(const Observations& o, const FitOutcome& fit) {
   double bound = top_value;
   if (!fitted(fit, Parameter::initial)) bound = std::max(bound, fit.values.initial);
   double largest_inlet = 0.0;
-  for (const double l : inlet_levels(fit.model)) largest_inlet = std::max(largest_inlet, std::fabs(fit.values.inlet * l));
+  for (const double l : inlet_multiples(fit.model)) largest_inlet = std::max(largest_inlet, std::fabs(fit.values.inlet * l));
   double top = -INFINITY;
   for (const double c : o.c) top = std::max(top, c);
   double largest = 0.0;

@@ -15,12 +15,15 @@ constexpr double SAME_VALUES = 1e-3;
 // The lag's spread, a part of the time at which the data rise.
 constexpr double LAG_SHIFT = 0.3;
 
-// The spread of the starts: the power of the factor for v, D, k and pulse, and the
-// multiple of LAG_SHIFT of the lag bound (least_squares.h) added to the lag. A later
-// clock is a later arrival, which a lower v explains too: the lag moves with v.
-constexpr int SPREAD[][5] = {{1, 0, 0, 0, 1},   {-1, 0, 0, 0, -1}, {0, 1, 0, 0, 1},  {0, -1, 0, 0, -1},
-                             {1, 1, -1, 1, 0},  {-1, -1, 1, -1, 0}, {1, -1, 1, -1, 1}, {-1, 1, -1, 1, -1},
-                             {0, 0, 1, 1, 1},   {0, 0, -1, -1, 0}};
+// The spread of the starts: the power of the factor for v, D, k and pulse, the multiple
+// of LAG_SHIFT of the lag bound (least_squares.h) added to the lag, the power of the
+// factor for R, the multiple of BETA_SHIFT added to beta's logit and the power of
+// SPREAD_ALPHA for alpha. A later clock is a later arrival, which a lower v or a larger R
+// explains too: the lag moves with v and against R.
+constexpr int SPREAD[][8] = {{1, 0, 0, 0, 1, -1, 0, 1},   {-1, 0, 0, 0, -1, 1, 0, -1}, {0, 1, 0, 0, 1, -1, 1, 0},
+                             {0, -1, 0, 0, -1, 1, -1, 0}, {1, 1, -1, 1, 0, 0, 1, 1},   {-1, -1, 1, -1, 0, 0, -1, -1},
+                             {1, -1, 1, -1, 1, -1, 1, -1}, {-1, 1, -1, 1, -1, 1, -1, 1}, {0, 0, 1, 1, 1, 0, 0, 1},
+                             {0, 0, -1, -1, 0, 0, 0, -1}};
 
 double factor_for(Parameter p, const int* powers) {
   switch (p) {
@@ -28,15 +31,26 @@ double factor_for(Parameter p, const int* powers) {
     case Parameter::D: return std::pow(SPREAD_WIDE, powers[1]);
     case Parameter::k: return std::pow(SPREAD_WIDE, powers[2]);
     case Parameter::pulse: return std::pow(SPREAD_NARROW, powers[3]);
-    case Parameter::R:
-    case Parameter::k2:
+    case Parameter::R: return std::pow(SPREAD_R, powers[5]);
+    case Parameter::alpha: return std::pow(SPREAD_ALPHA, powers[7]);
+    case Parameter::k2: return std::pow(SPREAD_WIDE, powers[2]);
     case Parameter::beta:
-    case Parameter::alpha:
     case Parameter::inlet:
     case Parameter::initial:
     case Parameter::lag: break;
   }
   return 1.0;
+}
+
+// beta moved by `shift` in its logit, ln(beta / (1 - beta)), so that it stays in (0, 1); a
+// start at the bound 1 moves from just below it. alpha follows by ((1 - beta') / (1 -
+// beta))^2, which keeps the second region's part of the variance, 2 mu1 (1 - beta)^2 R^2 /
+// alpha (curve_moments.h): the spread stays in the valley of the curve's width.
+void spread_beta(ModelParameters& values, double shift, bool alpha_fitted) {
+  const double beta = std::min(values.beta, 1.0 - BETA_FROM_BOUND);
+  const double moved = 1.0 / (1.0 + std::exp(-(std::log(beta / (1.0 - beta)) + shift)));
+  if (alpha_fitted) values.alpha *= ((1.0 - moved) / (1.0 - beta)) * ((1.0 - moved) / (1.0 - beta));
+  values.beta = moved;
 }
 
 std::vector<ModelParameters> starts_for(const Observations& o, const FitSetup& s, const ModelParameters& start) {
@@ -46,6 +60,9 @@ std::vector<ModelParameters> starts_for(const Observations& o, const FitSetup& s
   for (const auto& powers : SPREAD) {
     ModelParameters spread = start;
     for (const Parameter p : fitted) value_of(spread, p) *= factor_for(p, powers);
+    if (is_fitted(s, Parameter::beta) && powers[6] != 0) {
+      spread_beta(spread, powers[6] * BETA_SHIFT, is_fitted(s, Parameter::alpha));
+    }
     if (std::isfinite(bound)) spread.lag = std::min(start.lag + powers[4] * LAG_SHIFT * bound, 0.5 * (start.lag + bound));
     starts.push_back(spread);
   }
@@ -96,7 +113,18 @@ FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParam
   if (short_fits.empty()) return fit_observations(o, s, start);
   std::size_t sweeps = 0;
   for (const FitOutcome& f : short_fits) sweeps += f.sweeps;
-  FitOutcome out = fit_observations(o, s, short_fits[best].values);
+  // A short fit may end where the final fit cannot start (alpha or beta at the end of the
+  // range of a double, so 0): the next best then, and the refusal if none will do.
+  std::vector<std::size_t> order(short_fits.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ssq[a] < ssq[b]; });
+  FitOutcome out;
+  for (const std::size_t i : order) {
+    out = fit_observations(o, s, short_fits[i].values);
+    best = i;
+    if (out.produced) break;
+  }
+  if (!out.produced) return out;
   out.sweeps += sweeps;
   out.iterations += short_fits[best].iterations;
   const double final_ssq = scaled_ssq(o, out);

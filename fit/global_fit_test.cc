@@ -143,6 +143,62 @@ TEST(GlobalFit, ALaggedClockIsFittedByTheLag) {
   }
 }
 
+// The nonequilibrium effluent pulse (fit_testing.h) fitted for D, beta and alpha from
+// starts in the wrong valleys: beta near its bound 1 with a slow or a fast exchange, a low
+// beta with alpha decades off. From there a local fit alone runs beta to 1 or stalls; the
+// global stage reaches the truth from each.
+TEST(GlobalFit, SpreadsBetaAndAlphaOutOfTheWrongValley) {
+  const ModelCase c = nonequilibrium_effluent_pulse();
+  const ModelParameters& truth = c.truth;
+  const Observations o = model_observations(c.model, truth, c.times, c.positions);
+  FitSetup s = setup_fitting(c.model, truth, c.fitted);
+  s.given = {};
+  struct Start {
+    double D, beta, alpha;
+  };
+  int local_failures = 0;
+  for (const Start& from : {Start{0.1, 0.95, 0.01}, Start{0.1, 0.95, 20.0}, Start{0.005, 0.1, 50.0}}) {
+    ModelParameters start = truth;
+    start.D = from.D;
+    start.beta = from.beta;
+    start.alpha = from.alpha;
+    const FitOutcome local = fit_observations(o, s, start);
+    if (!(std::fabs(local.values.beta / truth.beta - 1.0) <= 1e-6)) ++local_failures;
+    const FitOutcome f = global_fit(o, s, start);
+    for (const Parameter p : f.fitted) {
+      EXPECT_NEAR(value_of(f.values, p) / value_of(truth, p), 1.0, 1e-6)
+          << "from " << from.D << ", " << from.beta << ", " << from.alpha << ": " << parameter_name(p);
+    }
+  }
+  EXPECT_GE(local_failures, 2);
+}
+
+// A pulse into a column without an outlet (Peclet 300 at 1, seen at 0.5 and 1) whose
+// second region holds 80 % of the capacity and exchanges slowly (omega 0.1): one short fit
+// of the global stage ends with alpha run to 0, from where the final fit cannot start. The
+// stage goes on from the next best instead of reading the values of a fit that was not
+// made, and the outcome is a fit.
+TEST(GlobalFit, GoesOnFromTheNextStartWhereTheBestCannotBeFitted) {
+  ColumnModel model{.length = 1.0, .semi_infinite = true, .pulse = true};
+  model.kind = TransportModel::nonequilibrium;
+  ModelParameters truth = model_values(1.0, 1.0 / 300.0, 0.0, 1.0, 0.0, 0.5);
+  truth.R = 2.0;
+  truth.beta = 0.2;
+  truth.alpha = 0.1;
+  std::vector<double> times = even_times(30, 2.2);
+  for (const double t : even_times(40, 40.0)) {
+    if (t > times.back()) times.push_back(t);
+  }
+  const Observations o = model_observations(model, truth, times, {0.5, 1.0});
+  ModelParameters given = truth;
+  for (const Parameter p : {P::D, P::beta, P::alpha}) value_of(given, p) = value_of(ModelParameters{}, p);
+  FitSetup s = setup_fitting(model, given, {P::D, P::beta, P::alpha});
+  s.given = {};
+  const FitOutcome f = global_fit(o, s, starting_values(o, s));
+  ASSERT_TRUE(f.produced) << f.error;
+  EXPECT_EQ(f.model_c.size(), o.c.size());
+}
+
 }  // namespace
 
 }  // namespace ade1d

@@ -215,8 +215,10 @@ constexpr const char* ROUNDING_REACHED = "what a step could still remove from th
 
 // The gradient test, in no parameter's units: the relative offset of Bates and Watts (the
 // distance to the least-squares values in standard errors) within tolerance, or, without
-// noise, what is left to remove below the rounding of the model. "" when not met.
-std::string gradient_test(const Removable& r, std::size_t n, std::size_t p, double tolerance) {
+// noise, what is left to remove below the rounding of the model; where the solver stalled
+// (no step it could take lowered the residuals), within STALLED_OFFSET_TOLERANCE. "" when
+// not met.
+std::string gradient_test(const Removable& r, std::size_t n, std::size_t p, double tolerance, bool stalled = false) {
   if (!std::isfinite(r.removable) || r.rank == 0) return "";
   const double offset2 = (r.removable / static_cast<double>(p)) / (r.remaining / static_cast<double>(n - p));
   if (offset2 <= tolerance * tolerance) {
@@ -224,6 +226,10 @@ std::string gradient_test(const Removable& r, std::size_t n, std::size_t p, doub
     char within[32];
     std::snprintf(within, sizeof within, "%g", tolerance);
     return "the values are within " + std::string(within) + " standard errors of the least-squares values";
+  }
+  if (stalled && offset2 <= STALLED_OFFSET_TOLERANCE * STALLED_OFFSET_TOLERANCE) {
+    return "no step could lower the residuals, and the values are within 1e-3 standard errors of the least-squares "
+           "values";
   }
   if (r.removable <= static_cast<double>(n) * ROUNDING_RESIDUAL * ROUNDING_RESIDUAL) return ROUNDING_REACHED;
   return "";
@@ -277,10 +283,11 @@ bool pushed_to_bound(const Problem& q, const gsl_multifit_nlinear_workspace* w, 
 
 // The gradient test at w's position, or what a step could remove there below the rounding of
 // the sum of squares; "" when neither is met.
-std::string convergence_test(const Problem& q, const gsl_multifit_nlinear_workspace* w, std::size_t n, std::size_t p) {
+std::string convergence_test(const Problem& q, const gsl_multifit_nlinear_workspace* w, std::size_t n, std::size_t p,
+                             bool stalled = false) {
   const Removable removable = removable_part(w->J, w->f);
   if (below_sum_rounding(removable, model_rounding(q, w->x->data))) return ROUNDING_REACHED;
-  return gradient_test(removable, n, p, q.offset_tolerance);
+  return gradient_test(removable, n, p, q.offset_tolerance, stalled);
 }
 
 // Runs the iteration on w until it converges, fails, reaches max_iterations in all or
@@ -303,7 +310,7 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
       // a minimum only if the gradient says so too; or a bounded parameter near its bound
       // that the gradient pushes below it, where the mirror turns every step back.
       if (pushed_to_bound(q, w, crossed)) return Stop::bound_reached;
-      const std::string test = convergence_test(q, w, n, p);
+      const std::string test = convergence_test(q, w, n, p, true);
       out.stop_reason = test.empty() ? "no smaller residuals could be found near the values, yet the gradient is not 0 there"
                                      : test;
       return test.empty() ? Stop::failed : Stop::converged;

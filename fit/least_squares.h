@@ -18,6 +18,11 @@ constexpr double OFFSET_TOLERANCE = 1e-6;
 // ...or, for data without noise, no more than this part of the concentration scale per
 // observation: the rounding of the exact solution is about 1e-13 of it.
 constexpr double ROUNDING_RESIDUAL = 1e-11;
+// Where no step the trust region allows lowers the residuals any more, within this many:
+// the Laplace-domain models' values, smooth in the parameters to about 1e-10 of the
+// inlet, give forward differences that cannot place the minimum closer, and a thousandth
+// of a standard error changes no reported figure.
+constexpr double STALLED_OFFSET_TOLERANCE = 1e-3;
 // An iteration that has not converged after this many steps stops and says so.
 constexpr std::size_t MAX_ITERATIONS = 200;
 

@@ -73,16 +73,11 @@ bool model_defined(const ColumnModel& model, const ModelParameters& p) {
   return true;
 }
 
-namespace {
-
-// The inlet's levels: the history, the pulse {0: 1, pulse: 0}, or the step {0: 1}.
-std::vector<InletLevel> levels_of(const ColumnModel& model, const ModelParameters& p) {
+std::vector<InletLevel> inlet_levels(const ColumnModel& model, const ModelParameters& p) {
   if (!model.history.empty()) return model.history;
   if (model.pulse) return {{0.0, 1.0}, {p.pulse, 0.0}};
   return {{0.0, 1.0}};
 }
-
-}  // namespace
 
 ModelRoute model_route(const ColumnModel& model, const ModelParameters& p) {
   if (!at_equilibrium(model, p)) return ModelRoute::laplace;
@@ -92,13 +87,33 @@ ModelRoute model_route(const ColumnModel& model, const ModelParameters& p) {
   return model.semi_infinite ? ModelRoute::closed_forms : ModelRoute::laplace;
 }
 
+ColumnExperiment column_experiment(const ColumnModel& model, const ModelParameters& p) {
+  ColumnExperiment e;
+  e.model = at_equilibrium(model, p) ? TransportModel::equilibrium : TransportModel::nonequilibrium;
+  e.inlet_type = model.inlet_type;
+  e.observed = model.observed;
+  e.column = model.semi_infinite ? ColumnKind::semi_infinite : ColumnKind::finite;
+  e.length = model.length;
+  e.c_inlet = p.inlet;
+  e.c_initial = p.initial;
+  e.velocity = p.v;
+  e.dispersion = p.D;
+  e.reaction_rate = p.k;
+  e.retardation = p.R;
+  e.beta = p.beta;
+  e.alpha = p.alpha;
+  e.immobile_reaction_rate = second_rate(model, p);
+  e.history = inlet_levels(model, p);
+  return e;
+}
+
 PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) {
   PreparedModel prepared;
   prepared.model = model;
   prepared.route = model_route(model, p);
   prepared.lag = p.lag;
   prepared.initial = p.initial;
-  const std::vector<InletLevel> levels = levels_of(model, p);
+  const std::vector<InletLevel> levels = inlet_levels(model, p);
   switch (prepared.route) {
     case ModelRoute::exact_solution: {
       // The exact solution is for the unit column: positions as x / L, v / L and D / L^2
@@ -124,23 +139,7 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) 
       prepared.levels = levels;
       break;
     case ModelRoute::laplace: {
-      ColumnExperiment e;
-      e.model = at_equilibrium(model, p) ? TransportModel::equilibrium : TransportModel::nonequilibrium;
-      e.inlet_type = model.inlet_type;
-      e.observed = model.observed;
-      e.column = model.semi_infinite ? ColumnKind::semi_infinite : ColumnKind::finite;
-      e.length = model.length;
-      e.c_inlet = p.inlet;
-      e.c_initial = p.initial;
-      e.velocity = p.v;
-      e.dispersion = p.D;
-      e.reaction_rate = p.k;
-      e.retardation = p.R;
-      e.beta = p.beta;
-      e.alpha = p.alpha;
-      e.immobile_reaction_rate = second_rate(model, p);
-      e.history = levels;
-      prepared.experiment = prepare_column_experiment(e);
+      prepared.experiment = prepare_column_experiment(column_experiment(model, p));
       break;
     }
   }

@@ -92,6 +92,13 @@ bool needs_flow(const ColumnModel& model);
 // model 0 < beta <= 1, alpha >= 0, k2 >= 0; the history's times 0 or above and increasing.
 bool model_defined(const ColumnModel& model, const ModelParameters& values);
 
+// The inlet's levels: the history, the pulse {0: 1, pulse: 0}, or the step {0: 1}.
+std::vector<InletLevel> inlet_levels(const ColumnModel& model, const ModelParameters& values);
+
+// The model and values as the Laplace-domain model of exact/laplace_model.h states them
+// (the equilibrium model where at_equilibrium).
+ColumnExperiment column_experiment(const ColumnModel& model, const ModelParameters& values);
+
 // One parameter set prepared for evaluation at many (x, t). The inlet's history as steps:
 // from step_time[i] the inlet changes by step_level[i] times the inlet value.
 enum class ModelRoute { exact_solution, closed_forms, laplace };

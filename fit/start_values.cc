@@ -1,10 +1,12 @@
 #include "fit/start_values.h"
 
 #include <algorithm>
-#include "fit/curve_moments.h"
 #include <cmath>
 #include <map>
 #include <utility>
+
+#include "fit/column_starts.h"
+#include "fit/curve_moments.h"
 
 namespace ade1d {
 
@@ -93,6 +95,7 @@ struct RiseEstimates {
   double D = NAN;
   double held = NAN;
   double peak = NAN;
+  double arrival = NAN;  // of a breakthrough curve: the time of its half rise
 };
 
 RiseEstimates read_rise(const ReferenceCurve& r, const FitSetup& s) {
@@ -112,8 +115,11 @@ RiseEstimates read_rise(const ReferenceCurve& r, const FitSetup& s) {
     e.held = 0.5 * r.at;
     return e;
   }
-  e.v = is_given(s, Parameter::v) ? s.values.v : r.at / half;
-  e.D = (spread * e.v) * (spread * e.v) / (2.0 * half);
+  // With retardation the front moves at v / R and spreads by D / R.
+  const double R = s.values.R;
+  e.arrival = half;
+  e.v = is_given(s, Parameter::v) ? s.values.v : R * r.at / half;
+  e.D = (spread * e.v) * (spread * e.v) / (2.0 * half * R);
   const double fall = first_falling(r, peak, low + 0.5 * rise);
   e.held = std::isfinite(fall) ? fall - half : r.a.back() - half;
   return e;
@@ -144,6 +150,12 @@ ModelParameters heuristic_start_values(const Observations& o, const FitSetup& s)
   if (!curve.profile && usable(curve.at)) depth = curve.at;
 
   set_if_open(values, s, Parameter::v, usable(rise.v) ? rise.v : depth / time);
+  // R from the arrival at the given v, where it is fitted; the D above assumed the R given.
+  if (is_fitted(s, Parameter::R) && !is_given(s, Parameter::R)) {
+    const double R = usable(rise.arrival) && usable(values.v) ? values.v * rise.arrival / depth : 1.0;
+    values.R = usable(R) ? R : 1.0;
+    if (usable(rise.D)) rise.D *= s.values.R / values.R;
+  }
   // Without flow (a given v of 0) the spread of a diffusing front, x^2 = 2 D t, sets D.
   const double fallback_D = values.v > 0.0 ? values.v * depth / FALLBACK_PECLET : depth * depth / (2.0 * time);
   set_if_open(values, s, Parameter::D, usable(rise.D) ? rise.D : fallback_D);
@@ -160,6 +172,10 @@ ModelParameters heuristic_start_values(const Observations& o, const FitSetup& s)
     if (left > 0.0 && left < 1.0) k = std::max(k, -std::log(left) / travel);
   }
   set_if_open(values, s, Parameter::k, usable(k) ? k : 1.0);
+  set_if_open(values, s, Parameter::k2, values.k);
+  // The second region halfway, exchanging once over the travel time (omega = 1).
+  set_if_open(values, s, Parameter::beta, 0.5);
+  set_if_open(values, s, Parameter::alpha, 1.0 / travel);
   return values;
 }
 
@@ -226,6 +242,7 @@ double median_of(std::vector<double> values) {
 
 ModelParameters starting_values(const Observations& o, const FitSetup& s) {
   const ModelParameters heuristic = heuristic_start_values(o, s);
+  if (!plain_model(s) && heuristic.v > 0.0) return column_start_values(o, s, heuristic);
   std::map<double, std::vector<std::pair<double, double>>> by_position;
   for (std::size_t i = 0; i < o.t.size(); ++i) by_position[o.x[i]].emplace_back(o.t[i], o.c[i]);
   std::vector<double> v, D, k, pulse;

@@ -17,7 +17,10 @@ namespace ade1d {
 // without a rise, k and T both fitted), as heuristic_start_values gives them. Every
 // estimate of v, D, k and pulse is above 0. The moments are those of the model's time
 // t - lag with the lag as given; a fitted lag without a value starts at 0 (no lag), which
-// the global stage spreads (global_fit.h).
+// the global stage spreads (global_fit.h). Every other model (retardation, the flux inlet
+// or observation, an inlet history, the second region; column_starts.h plain_model) with
+// flow takes the heuristic values on to column_start_values, which reads them off the
+// model's own moments, the lag too.
 ModelParameters starting_values(const Observations& o, const FitSetup& s);
 
 // The estimates read off the shape of one curve:
@@ -31,8 +34,11 @@ ModelParameters starting_values(const Observations& o, const FitSetup& s);
 // The curve is the breakthrough curve at the shallowest position inside the column with
 // three times or more; failing that the profile at the time with the most positions (v
 // and D then from the distances instead of the times); failing that v is the deepest
-// position over the mean time, with a Peclet number of 10 there. Every estimate of v, D,
-// k and pulse is above 0.
+// position over the mean time, with a Peclet number of 10 there. With retardation the
+// front moves at v / R and spreads by D / R: a fitted R is v times the half-rise time over
+// the position (1 without a rise). A fitted beta starts at 0.5, alpha at one exchange over
+// the travel time (omega = 1), k2 at k. Every estimate of v, D, k, pulse, R and alpha is
+// above 0.
 ModelParameters heuristic_start_values(const Observations& o, const FitSetup& s);
 
 }  // namespace ade1d
