@@ -16,7 +16,7 @@ cd "$work"
 "$fit" fit_retarded.csv --length 30 --inlet-type flux --observed flux --pulse 10 --v 6 --fit D,R \
   -o fit_retarded.svg
 "$fit" fit_nonequilibrium.csv --length 30 --inlet-type flux --observed flux --pulse 20 --v 1.5 \
-  --model nonequilibrium --fit D,beta,alpha --D 3 --beta 0.6 --alpha 0.03 \
+  --model nonequilibrium --fit D,beta,alpha \
   -o fit_nonequilibrium.svg
 "$fit" fit_two_pulses.csv --length 25 --inlet-type flux --observed flux --inlet-history 0:1,3:0,10:0.5,14:0 \
   -o fit_two_pulses.svg

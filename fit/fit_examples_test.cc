@@ -38,10 +38,8 @@ TEST(FitExamples, TheReadmeFitsEachAsTheTestsDo) {
 }
 
 // Each example fits with status 0 and its 95 % intervals, Wald and profile, hold the true
-// values it was made from. Disabled while the iteration stops short of convergence on the
-// Laplace-domain models (status 1 at the minimum: the forward-difference Jacobian there is
-// too rough for the convergence test).
-TEST(FitExamples, DISABLED_EachFitsAndItsIntervalsHoldTheTrueValues) {
+// values it was made from, from no starting values.
+TEST(FitExamples, EachFitsAndItsIntervalsHoldTheTrueValues) {
   for (const ExampleData& e : column_examples()) {
     const std::string folder = make_temp_dir();
     write_file(folder + "/" + e.file, fit_example_file(e.file));

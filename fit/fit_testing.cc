@@ -95,7 +95,6 @@ std::string example_text(const ExampleData& e) {
 std::vector<std::string> example_arguments(const ExampleData& e) {
   std::vector<std::string> arguments = {e.file};
   arguments.insert(arguments.end(), e.options.begin(), e.options.end());
-  arguments.insert(arguments.end(), e.starts.begin(), e.starts.end());
   return arguments;
 }
 
@@ -178,7 +177,6 @@ ExampleData nonequilibrium_example() {
   e.seed = 5;
   e.options = {"--length", "30", "--inlet-type", "flux", "--observed", "flux", "--pulse", "20", "--v", "1.5",
                "--model", "nonequilibrium", "--fit", "D,beta,alpha"};
-  e.starts = {"--D", "3", "--beta", "0.6", "--alpha", "0.03"};
   return e;
 }
 

@@ -63,12 +63,9 @@ struct ExampleData {
   double noise = 0.0;
   unsigned long seed = 1;
   std::vector<std::string> options;
-  // Starting values the fit is given besides the options, where it cannot yet read them
-  // off the data.
-  std::vector<std::string> starts = {};
 };
 
-// The arguments of ade1d-fit that fit the example: its file, its options and its starts.
+// The arguments of ade1d-fit that fit the example: its file and its options.
 std::vector<std::string> example_arguments(const ExampleData& e);
 
 // A data file of the observations' times and concentrations after the header (its comments
