@@ -125,7 +125,13 @@ void prepare_exact_solution(PreparedModel& prepared, const ModelParameters& p, c
     if (levels[i].level != level) prepared.steps.push_back({levels[i].time, levels[i].level - level});
     level = levels[i].level;
   }
-  if (!prepared.steps.empty()) prepared.switched_on = prepare_solution({p.inlet, 0.0, v, d, k});
+  // The switched-on inlet differs from the held one in its inlet and initial values alone,
+  // of which neither the closed forms' constants nor the series' terms depend.
+  if (!prepared.steps.empty()) {
+    prepared.switched_on = prepared.held;
+    prepared.switched_on.problem.c_inlet = p.inlet;
+    prepared.switched_on.problem.c_initial = 0.0;
+  }
 }
 
 // At the outlet of the finite column dc/dx = 0, so that the flux-averaged concentration
