@@ -46,7 +46,8 @@ const std::filesystem::path& folder() {
   return path;
 }
 
-std::string write_data(const std::string& name, const ColumnModel& model, const ModelParameters& values, double noise) {
+std::string write_data(const std::string& name, const ColumnModel& model, const ModelParameters& values, double noise,
+                       double interval = 0.25) {
   std::unique_ptr<gsl_rng, void (*)(gsl_rng*)> rng(gsl_rng_alloc(gsl_rng_mt19937), gsl_rng_free);
   gsl_rng_set(rng.get(), 7);
   const std::string path = (folder() / name).string();
@@ -54,7 +55,7 @@ std::string write_data(const std::string& name, const ColumnModel& model, const 
   out << "t, c\n";
   char row[64];
   for (int i = 1; i <= 40; ++i) {
-    const double t = 0.25 * i;
+    const double t = interval * i;
     const double error = noise > 0.0 ? gsl_ran_gaussian(rng.get(), noise) : 0.0;
     std::snprintf(row, sizeof row, "%.4f, %.12g\n", t, model_concentration(model, values, 30.0, t) + error);
     out << row;
@@ -209,10 +210,32 @@ void BM_Equilibrium(benchmark::State& state) {
   run_program(state, arguments);
 }
 
+// An effluent pulse of a retarded solute on the finite column at the column Peclet number
+// 20 (v 6, D 9, R 2.5, a pulse of 10, 40 observations to t = 40), where the exact solution
+// takes its series and the flux inlet the Laplace-domain model; D and R fitted. Argument:
+// inlet type (0 concentration, 1 flux) + 2 observed (0 resident, 1 flux).
+void BM_RetardedEffluent(benchmark::State& state) {
+  const bool flux_inlet = (state.range(0) & 1) != 0, flux_observed = (state.range(0) & 2) != 0;
+  ColumnModel model{.length = 30.0, .pulse = true};
+  model.inlet_type = flux_inlet ? InletType::flux : InletType::concentration;
+  model.observed = flux_observed ? ObservedConcentration::flux_averaged : ObservedConcentration::resident;
+  ModelParameters values;
+  values.v = 6.0;
+  values.D = 9.0;
+  values.R = 2.5;
+  values.pulse = 10.0;
+  const std::string data =
+      write_data("retarded" + std::to_string(state.range(0)) + ".csv", model, values, 0.01, 1.0);
+  state.SetLabel(std::string(flux_inlet ? "flux" : "concentration") + " inlet, " + (flux_observed ? "flux" : "resident"));
+  run_program(state, {data, "--length", "30", "--inlet-type", flux_inlet ? "flux" : "concentration", "--observed",
+                      flux_observed ? "flux" : "resident", "--pulse", "10", "--v", "6", "--fit", "D,R"});
+}
+
 // Argument 0: the model's own values; 1: with noise.
 BENCHMARK(BM_Nonequilibrium)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonequilibriumEvaluation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NonequilibriumShortFits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Equilibrium)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetardedEffluent)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,6 +42,7 @@ Series series_terms(double v, double dispersion, double k, double x, double t) {
     term.rate = dispersion * q;
     term.coefficient = 2.0 * term.beta / (q + s.h);
     term.decayed_coefficient = term.coefficient * (term.rate / (term.rate + k));
+    term.outlet_sine = std::sin(term.beta);
     s.terms.push_back(term);
     if (past_cutoff(s, term.beta, x, t)) return s;
   }
@@ -50,7 +51,7 @@ Series series_terms(double v, double dispersion, double k, double x, double t) {
 UnitResponses series_sums(const Series& s, double x, double t) {
   UnitResponses sum;
   for (const SeriesTerm& term : s.terms) {
-    const double wave = std::exp(s.h * x - term.rate * t) * std::sin(term.beta * x);
+    const double wave = std::exp(s.h * x - term.rate * t) * (x == 1.0 ? term.outlet_sine : std::sin(term.beta * x));
     sum.without_decay += term.coefficient * wave;
     sum.with_decay += term.decayed_coefficient * wave;
     if (past_cutoff(s, term.beta, x, t)) break;

@@ -16,6 +16,7 @@ struct SeriesTerm {
   double rate = 0.0;                 // mu_m without decay, D (beta^2 + h^2)
   double coefficient = 0.0;          // a_m without decay, 2 beta / (beta^2 + h^2 + h)
   double decayed_coefficient = 0.0;  // a_m with decay, the same times rate / (rate + k)
+  double outlet_sine = 0.0;          // sin(beta), the term's wave at the outlet x = 1, where data are most often
 };
 
 // The terms of one problem, D > 0, in increasing beta.

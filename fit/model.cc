@@ -107,6 +107,42 @@ ColumnExperiment column_experiment(const ColumnModel& model, const ModelParamete
   return e;
 }
 
+namespace {
+// The exact solution's part of a prepared model: the first level, when it starts at t = 0,
+// held with the initial value, and every later change as the same inlet switched on into a
+// clean column at its time, times the change (the problem is linear in the inlet and
+// initial values).
+void prepare_exact_solution(PreparedModel& prepared, const ModelParameters& p, const std::vector<InletLevel>& levels) {
+  // The exact solution is for the unit column: positions as x / L, v / L and D / L^2 keep
+  // the Peclet number v L / D and the travel time L / v; time and k are unchanged.
+  // Retardation slows the clock: v / R, D / R, k / R.
+  const double length = prepared.model.length;
+  const double v = p.v / p.R / length, d = p.D / p.R / (length * length), k = p.k / p.R;
+  const bool first_at_zero = levels.front().time == 0.0;
+  prepared.held = prepare_solution({first_at_zero ? levels.front().level * p.inlet : 0.0, p.initial, v, d, k});
+  double level = first_at_zero ? levels.front().level : 0.0;
+  for (std::size_t i = first_at_zero ? 1 : 0; i < levels.size(); ++i) {
+    if (levels[i].level != level) prepared.steps.push_back({levels[i].time, levels[i].level - level});
+    level = levels[i].level;
+  }
+  // The switched-on inlet differs from the held one in its inlet and initial values alone,
+  // of which neither the closed forms' constants nor the series' terms depend.
+  if (!prepared.steps.empty()) {
+    prepared.switched_on = prepared.held;
+    prepared.switched_on.problem.c_inlet = p.inlet;
+    prepared.switched_on.problem.c_initial = 0.0;
+  }
+}
+
+// At the outlet of the finite column dc/dx = 0, so that the flux-averaged concentration
+// c - (D / v) dc/dx there is the resident one: with a concentration inlet at equilibrium it
+// is the exact solution's, at every time, whatever the history.
+bool outlet_by_exact_solution(const ColumnModel& model, const ModelParameters& p) {
+  return at_equilibrium(model, p) && !model.semi_infinite && model.inlet_type == InletType::concentration &&
+         model.observed == ObservedConcentration::flux_averaged;
+}
+}  // namespace
+
 PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) {
   PreparedModel prepared;
   prepared.model = model;
@@ -115,31 +151,17 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) 
   prepared.initial = p.initial;
   const std::vector<InletLevel> levels = inlet_levels(model, p);
   switch (prepared.route) {
-    case ModelRoute::exact_solution: {
-      // The exact solution is for the unit column: positions as x / L, v / L and D / L^2
-      // keep the Peclet number v L / D and the travel time L / v; time and k are unchanged.
-      // Retardation slows the clock: v / R, D / R, k / R.
-      const double length = model.length;
-      const double v = p.v / p.R / length, d = p.D / p.R / (length * length), k = p.k / p.R;
-      // The first level, when it starts at t = 0, is held with the initial value; every
-      // later change is the same inlet switched on into a clean column at its time, times
-      // the change (the problem is linear in the inlet and initial values).
-      const bool first_at_zero = levels.front().time == 0.0;
-      prepared.held = prepare_solution({first_at_zero ? levels.front().level * p.inlet : 0.0, p.initial, v, d, k});
-      double level = first_at_zero ? levels.front().level : 0.0;
-      for (std::size_t i = first_at_zero ? 1 : 0; i < levels.size(); ++i) {
-        if (levels[i].level != level) prepared.steps.push_back({levels[i].time, levels[i].level - level});
-        level = levels[i].level;
-      }
-      if (!prepared.steps.empty()) prepared.switched_on = prepare_solution({p.inlet, 0.0, v, d, k});
+    case ModelRoute::exact_solution:
+      prepare_exact_solution(prepared, p, levels);
       break;
-    }
     case ModelRoute::closed_forms:
       prepared.closed = prepare_equilibrium({p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed});
       prepared.levels = levels;
       break;
     case ModelRoute::laplace: {
       prepared.experiment = prepare_column_experiment(column_experiment(model, p));
+      prepared.outlet_exact = outlet_by_exact_solution(model, p);
+      if (prepared.outlet_exact) prepare_exact_solution(prepared, p, levels);
       break;
     }
   }
@@ -152,7 +174,13 @@ double on_unit_column(const PreparedModel& prepared, const PreparedSolution& sol
                                       : prepared_concentration(solution, x, t);
 }
 
-// The model at x and the model's own time t > 0, by the closed routes.
+// Whether the Laplace route takes the exact solution at x: at the outlet, where it is exact.
+bool by_exact_solution(const PreparedModel& prepared, double x) {
+  return prepared.outlet_exact && x >= prepared.model.length;
+}
+
+// The model at x and the model's own time t > 0, by the closed routes (the exact solution
+// where the Laplace route takes it).
 double closed_route_concentration(const PreparedModel& prepared, double x, double t) {
   if (prepared.route == ModelRoute::closed_forms) {
     return equilibrium_history_concentration(prepared.closed, prepared.levels, x, t);
@@ -169,7 +197,9 @@ double closed_route_concentration(const PreparedModel& prepared, double x, doubl
 double prepared_model_concentration(const PreparedModel& prepared, double x, double data_t) {
   const double t = data_t - prepared.lag;
   if (!(t > 0.0)) return prepared.initial;
-  if (prepared.route == ModelRoute::laplace) return column_concentration(prepared.experiment, x, t);
+  if (prepared.route == ModelRoute::laplace && !by_exact_solution(prepared, x)) {
+    return column_concentration(prepared.experiment, x, t);
+  }
   return closed_route_concentration(prepared, x, t);
 }
 
@@ -189,6 +219,11 @@ std::vector<double> prepared_model_values(const PreparedModel& prepared, const s
     std::size_t end = first;
     times.clear();
     while (end < order.size() && x[order[end]] == x[order[first]]) times.push_back(t[order[end++]] - prepared.lag);
+    if (by_exact_solution(prepared, x[order[first]])) {
+      for (std::size_t j = first; j < end; ++j) c[order[j]] = prepared_model_concentration(prepared, x[order[j]], t[order[j]]);
+      first = end;
+      continue;
+    }
     const std::vector<double> values = column_concentrations(prepared.experiment, x[order[first]], times);
     for (std::size_t j = first; j < end; ++j) c[order[j]] = values[j - first];
     first = end;

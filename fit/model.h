@@ -109,12 +109,15 @@ struct PreparedModel {
   double initial = 0.0;
   std::vector<InletLevel> steps;  // level: the change at time
   // exact_solution: the first step with the initial value on the unit column, and the unit
-  // inlet switched on into a clean column for the later steps.
+  // inlet switched on into a clean column for the later steps. The Laplace route takes them
+  // too where outlet_exact, at the finite column's outlet: with a concentration inlet at
+  // equilibrium its flux-averaged concentration is the resident one (dc/dx = 0 there).
   PreparedSolution held;
   PreparedSolution switched_on;
   PreparedEquilibrium closed;            // closed_forms
   std::vector<InletLevel> levels;        // closed_forms: the history of levels
   PreparedColumnExperiment experiment;   // laplace
+  bool outlet_exact = false;             // laplace
 };
 PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& values);  // needs model_defined
 // The route prepare_model takes for the values.

@@ -152,6 +152,41 @@ TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
   }
 }
 
+// With a concentration inlet the flux-averaged concentration at the finite column's outlet,
+// where dc/dx = 0, is the resident one, which the exact solution gives: it agrees with the
+// Laplace-domain model from Peclet 0.1 to 1000, before the front to the tail, with R,
+// decay, an initial value and two pulses; inside the column the Laplace route stays, and
+// a curve of both is its values.
+TEST(Model, TheFluxAtAFiniteColumnsOutletIsTheExactSolutions) {
+  ColumnModel m{.length = 30.0};
+  m.observed = ObservedConcentration::flux_averaged;
+  m.history = {{0.0, 1.0}, {2.0, 0.0}, {3.0, 0.5}, {5.0, 0.0}};
+  for (const double peclet : {0.1, 1.0, 20.0, 100.0, 1000.0}) {
+    ModelParameters p;
+    p.v = 12.0;
+    p.D = p.v * m.length / peclet;
+    p.k = 0.05;
+    p.R = 2.5;
+    p.inlet = 2.0;
+    p.initial = 0.3;
+    const PreparedModel prepared = prepare_model(m, p);
+    ASSERT_TRUE(prepared.outlet_exact);
+    const PreparedColumnExperiment laplace = prepare_column_experiment(column_experiment(m, p));
+    std::vector<double> x, t;
+    for (const double arrivals : {0.05, 0.3, 0.6, 0.9, 1.0, 1.1, 1.5, 2.0, 3.0, 6.0}) {
+      const double time = arrivals * p.R * m.length / p.v;
+      EXPECT_NEAR(prepared_model_concentration(prepared, m.length, time), column_concentration(laplace, m.length, time),
+                  1e-9 * p.inlet)
+          << peclet << " " << arrivals;
+      EXPECT_EQ(prepared_model_concentration(prepared, 10.0, time), column_concentration(laplace, 10.0, time));
+      x.insert(x.end(), {m.length, 10.0});
+      t.insert(t.end(), {time, time});
+    }
+    const std::vector<double> curve = prepared_model_values(prepared, x, t);
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(curve[i], prepared_model_concentration(prepared, x[i], t[i]));
+  }
+}
+
 // A curve of the Laplace route, the times of each position inverted together, is the same
 // as each value alone, lag included.
 TEST(Model, ACurveIsItsValues) {
