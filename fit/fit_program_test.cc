@@ -496,6 +496,36 @@ std::string pore_volume_example_text() {
 
 // The README's fit of data in pore volumes: v = 1 and x = 1 make D = 1 / P, and the report's
 // P and R hold the truth in their intervals.
+// An equilibrium fit of a nonequilibrium effluent (early front, long tail) misses the
+// curve's shape, and the report names the model the data may need.
+TEST(FitProgram, NamesTheModelACurveMayNeedWhereTheFitMissesIt) {
+  ColumnModel model{.length = 50.0, .semi_infinite = false, .pulse = false};
+  model.kind = TransportModel::nonequilibrium;
+  model.inlet_type = InletType::flux;
+  model.observed = ObservedConcentration::flux_averaged;
+  ModelParameters truth = model_values(5.0, 2.0);
+  truth.R = 1.8;
+  truth.beta = 0.6;
+  truth.alpha = 0.05;
+  const Observations o = model_observations(model, truth, even_times(50, 50.0), {50.0}, 0.01, 7);
+  const std::string folder = make_temp_dir();
+  write_file(folder + "/ne.csv", two_column_text("t, c\n", o));
+  const std::vector<std::string> equilibrium = {"ne.csv", "--length", "50", "--inlet-type", "flux", "--observed",
+                                                "flux", "--v", "5", "--fit", "D,R"};
+  const RunResult missed = run_fit(folder, equilibrium);
+  EXPECT_NE(missed.out.find("the model misses the curve's shape\n"
+                            "  the data may need another model: an early front with a long tail (--model "
+                            "nonequilibrium)\n"),
+            std::string::npos)
+      << missed.out;
+  std::vector<std::string> nonequilibrium = equilibrium;
+  nonequilibrium.back() = "D,beta,alpha";
+  nonequilibrium.insert(nonequilibrium.end(), {"--R", "1.8", "--model", "nonequilibrium"});
+  const RunResult fitted = run_fit(folder, nonequilibrium);
+  EXPECT_EQ(fitted.status, 0) << fitted.out << fitted.err;
+  EXPECT_EQ(fitted.out.find("misses"), std::string::npos) << fitted.out;
+}
+
 TEST(FitProgram, FitsDataInPoreVolumes) {
   EXPECT_EQ(fit_example_file("fit_pore_volumes.csv"), pore_volume_example_text());
   const std::string folder = make_temp_dir();

@@ -222,9 +222,26 @@ std::string starts_line(const StartsSummary& g) {
          " times larger\n";
 }
 
+// The models a curve the model misses may need, of those not in use: for a column
+// experiment the inlet's type, the effluent's observation and the second region.
+std::string other_models(const ColumnModel& m) {
+  std::vector<std::string> other;
+  if (m.inlet_type == InletType::concentration) other.push_back("a flux inlet (--inlet-type flux)");
+  if (m.observed == ObservedConcentration::resident) other.push_back("effluent samples (--observed flux)");
+  if (m.kind == TransportModel::equilibrium) {
+    other.push_back("an early front with a long tail (--model nonequilibrium)");
+  }
+  std::string s;
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    s += (i == 0 ? "" : i + 1 == other.size() ? " or " : ", ") + other[i];
+  }
+  return s;
+}
+
 // "warning: the residuals at x = 11 change sign 4 times in 35 observations (p < 0.001):
-// the model misses the curve's shape", for each curve the runs test flags.
-std::string misfit_lines(const FitStatistics& st) {
+// the model misses the curve's shape", for each curve the runs test flags; then, once, the
+// models not in use that may fit it.
+std::string misfit_lines(const FitStatistics& st, const ColumnModel& model) {
   std::string s;
   for (const ResidualRuns& r : st.runs) {
     if (!(r.p < MISFIT_P)) continue;
@@ -232,6 +249,9 @@ std::string misfit_lines(const FitStatistics& st) {
                  "the curve's shape\n",
                  r.profile ? "t" : "x", number(r.at).c_str(), r.sign_changes, r.sign_changes == 1 ? "time" : "times", r.n,
                  MISFIT_P);
+  }
+  if (const std::string other = other_models(model); !s.empty() && !other.empty()) {
+    s += "  the data may need another model: " + other + "\n";
   }
   return s;
 }
@@ -290,7 +310,7 @@ std::string fit_report_text(const FitReport& r, bool table) {
   s += dimensionless_rows(r);
   s += printed("\nn = %zu, residual sum of squares = %.6g, RMSE = %.6g, R^2 = %s\n", st.n, st.ssq, st.rmse,
                std::isfinite(st.r2) ? printed("%.6f", st.r2).c_str() : "-");
-  s += misfit_lines(st);
+  s += misfit_lines(st, r.setup->model);
   s += bound_notes(f, st);
   if (r.start != nullptr) s += start_line(r);
   s += ending_line(f);
