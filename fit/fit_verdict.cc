@@ -42,14 +42,14 @@ std::map<double, std::vector<double>> curves(const Observations& o) {
   return out;
 }
 
-// The inlet's values over the run as multiples of the inlet value: 1 for a step, 1 and 0
-// for a pulse, the history's levels and the 0 before its first.
+// The inlet's values over the run as multiples of the inlet value: the model's levels
+// (1 for a step, 1 and 0 for a pulse, a history's), with the 0 before a first one after
+// t = 0. Their times do not matter here.
 std::vector<double> inlet_multiples(const ColumnModel& m) {
-  if (m.pulse) return {1.0, 0.0};
-  if (m.history.empty()) return {1.0};
+  const std::vector<InletLevel> model_levels = inlet_levels(m, ModelParameters{});
   std::vector<double> levels;
-  if (m.history.front().time > 0.0) levels.push_back(0.0);
-  for (const InletLevel& l : m.history) levels.push_back(l.level);
+  if (model_levels.front().time > 0.0) levels.push_back(0.0);
+  for (const InletLevel& l : model_levels) levels.push_back(l.level);
   return levels;
 }
 
