@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs from Debian's packages what the build needs beyond the compiler, CMake and
-# GoogleTest, where it is missing: the GNU Scientific Library and nlohmann-json (ade1d-fit).
+# GoogleTest, where it is missing: the GNU Scientific Library and nlohmann-json (ade1d-fit),
+# and for the Python module Debian's interpreter headers, pybind11, NumPy and pytest.
 set -eu
 missing=""
-for package in libgsl-dev nlohmann-json3-dev; do
+for package in libgsl-dev nlohmann-json3-dev python3-dev pybind11-dev python3-numpy python3-pytest; do
   dpkg -s "$package" > /dev/null 2>&1 || missing="$missing $package"
 done
 [ -z "$missing" ] && exit 0

@@ -8,8 +8,10 @@
 
 namespace ade1d {
 
+std::string version_number() { return ADE1D_VERSION; }
+
 std::string version_line(std::string_view program) {
-  return std::string(program) + " " + ADE1D_VERSION;
+  return std::string(program) + " " + version_number();
 }
 
 Diagnostic write_standard_output(std::string_view text) {

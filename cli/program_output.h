@@ -10,6 +10,8 @@ namespace ade1d {
 
 // "ade1d-plot 1.1.0": the program's name and the version of the ade1d programs.
 std::string version_line(std::string_view program);
+// "1.1.0": the version of the ade1d programs alone.
+std::string version_number();
 
 // Writes all of text to standard output. When any of it could not be written (a full disk,
 // a closed pipe), a fault of the file "standard output" with the system's reason:

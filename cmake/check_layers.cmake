@@ -8,7 +8,8 @@ set(levels
   problem 1  solver 2  output 3
   run 4
   exact 5  figure 5  cli 5
-  batch 6  plot 6  fit 6)
+  batch 6  plot 6  fit 6
+  python 7)
 list(LENGTH levels count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE 0 ${last} 2)

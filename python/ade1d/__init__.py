@@ -1,0 +1,8 @@
+"""One-dimensional solute transport in a column, from Python.
+
+The schemes of ade1d, the exact solution, the models of ade1d-fit and the fit itself, on
+NumPy arrays, from the same C++ libraries as the programs.
+"""
+from ._ade1d import __version__
+
+__all__ = ["__version__"]

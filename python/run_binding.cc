@@ -1,0 +1,7 @@
+#include "python/bindings.h"
+
+namespace ade1d {
+
+void add_run_binding(pybind11::module_& m) { (void)m; }
+
+}  // namespace ade1d
