@@ -198,7 +198,16 @@ it, so no half-written file is ever left; OSError when it cannot be written.)");
   parameters.def("text", &parameter_text, "The parameter file's text, as write() writes it.");
   parameters.def("replace", &replaced, "A copy with the values given by keyword changed, checked again.");
   parameters.def("__eq__", [](const RunValues& a, const RunValues& b) { return same_values(a, b); }, py::is_operator());
+  parameters.def("__hash__", [](const RunValues& v) { return py::hash(py::str(parameter_text(v))); });
   parameters.def("__repr__", &parameters_repr);
+  // Pickled as the parameter file's text, for a pool of processes.
+  parameters.def(py::pickle(&parameter_text, [](const std::string& text) {
+    RunValues read;
+    if (const Diagnostic fault = read_run_parameters(text, read.p, read.restricted); failed(fault)) {
+      throw py::value_error(format_diagnostic(fault));
+    }
+    return taken(given_values(read));
+  }));
 }
 
 // ---- Runs ----

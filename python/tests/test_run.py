@@ -3,6 +3,7 @@ reading of outputs and parameter files, the solver's own floats, and runs that o
 and Ctrl-C can reach."""
 import glob
 import os
+import pickle
 import re
 import shutil
 import signal
@@ -89,6 +90,7 @@ def test_parameters_round_trip_through_the_file(example, tmp_path):
     p.write(written)
     assert ade1d.Parameters.read(written) == p
     assert eval(repr(p), {"ade1d": ade1d}) == p
+    assert pickle.loads(pickle.dumps(p)) == p and hash(pickle.loads(pickle.dumps(p))) == hash(p)
     assert written.read_text() == p.text()
     # Line for line the example's values, reals as stored in single precision.
     for ours, theirs in zip(value_fields(written), value_fields(example), strict=True):
