@@ -116,10 +116,17 @@ RunValues replaced(const RunValues& v, const py::kwargs& changes) {
     }
     if (line == nullptr) throw py::type_error("replace() got an unexpected keyword argument '" + name + "'");
     GivenValue& g = given[static_cast<std::size_t>(line->id)];
-    if (value.is_none()) g = {};
-    else if (line->kind == ValueKind::real) g = {true, value.cast<double>(), 0};
-    else if (line->kind == ValueKind::integer) g = {true, 0.0, value.cast<int64_t>()};
-    else g = {true, 0.0, value.cast<bool>() ? 1 : 0};
+    try {
+      if (value.is_none()) g = {};
+      else if (line->kind == ValueKind::real) g = {true, value.cast<double>(), 0};
+      else if (line->kind == ValueKind::integer) g = {true, 0.0, value.cast<int64_t>()};
+      else g = {true, 0.0, value.cast<bool>() ? 1 : 0};
+    } catch (const py::cast_error&) {
+      const char* kind = line->kind == ValueKind::real      ? "a real number"
+                         : line->kind == ValueKind::integer ? "an integer"
+                                                            : "True or False";
+      throw py::type_error(name + ": " + kind + " is wanted, not " + py::repr(value).cast<std::string>());
+    }
     if (line->id == ParameterId::method_code && g.integer != v.p.method_code) {
       for (const ParameterId id : {ParameterId::velocity, ParameterId::gcn_theta}) {
         if (!changes.contains(value_name(id))) given[static_cast<std::size_t>(id)] = {};
@@ -270,9 +277,10 @@ RunResult make_result(const RunValues& v, ChildRun&& run) {
   std::vector<float> x;
   for (int32_t point = 1; point <= ir; ++point) x.push_back(static_cast<float>(grid_position(point, v.p.dx)));
   r.x = owned_array(std::move(x), {ir});
+  const int32_t count = printed_point_count(ir, v.p.print_stride);
   std::vector<int32_t> printed;
-  for (int32_t k = 0; k < printed_point_count(ir, v.p.print_stride); ++k) printed.push_back(1 + k * v.p.print_stride);
-  r.printed_points = owned_array(std::move(printed), {static_cast<py::ssize_t>(printed_point_count(ir, v.p.print_stride))});
+  for (int32_t k = 0; k < count; ++k) printed.push_back(1 + k * v.p.print_stride);
+  r.printed_points = owned_array(std::move(printed), {count});
   r.records = py::str(run.records);
   r.messages = message_lines(run.messages);
   r.status = WEXITSTATUS(run.wait_status);
@@ -384,9 +392,11 @@ to the records' five significant digits.)")
       .def_readonly("x", &OutputFile::x, "float64, one a printed point: (I - 1) * dx.")
       .def_readonly("points", &OutputFile::points, "int32, one a printed point: its grid point I, from 1.")
       .def_readonly("profiles", &OutputFile::profiles,
-                    "float64, a row a block, a column a printed point; NaN where the field shows NaN, Inf or asterisks.")
+                    "float64, a row a block, a column a printed point; NaN where the field shows NaN, Inf or "
+                    "asterisks.")
       .def_readonly("report", &OutputFile::report,
-                    "dict: the parameter report's values by name (c_inlet, ..., dx, ir, ..., peclet_number), as printed.")
+                    "dict: the parameter report's values by name (c_inlet, ..., dx, ir, ..., peclet_number), as "
+                    "printed.")
       .def_readonly("gcn_message", &OutputFile::gcn_message, "The GCN-parameter message came first.")
       .def_readonly("restricted", &OutputFile::restricted, "The restricted-printing notice came before the report.")
       .def_readonly("complete", &OutputFile::complete,

@@ -56,11 +56,14 @@ def test_records_and_messages_are_ade1d_runs(example, tmp_path):
 
 @pytest.mark.parametrize("changes", [{}, dict(ir=25, restricted=True, time_max=0.2, print_increment=0.05),
                                      dict(ir=3, dt=0.1, time_max=0.3, dispersion=0.01, print_increment=0.1),
-                                     dict(method_code=2, velocity=None, gcn_theta=None, time_max=0.5, dt=0.1)],
-                         ids=["small", "restricted", "three points", "characteristic"])
+                                     dict(method_code=2, velocity=None, gcn_theta=None, time_max=0.5, dt=0.1),
+                                     dict(gcn_theta=1.5)],
+                         ids=["small", "restricted", "three points", "characteristic", "weight outside 0..1"])
 def test_arrays_are_the_solvers_floats_behind_the_records(changes, tmp_path):
     result = ade1d.run(ade1d.Parameters(**{**SMALL, **changes}))
     p = result.parameters
+    p.write(tmp_path / "run.in")
+    assert result.records.encode("ascii") == ade1d_run(tmp_path, str(tmp_path / "run.in"))[0]
     (tmp_path / "run.out").write_bytes(result.records.encode("ascii"))
     printed = ade1d.read_output(tmp_path / "run.out")
     assert printed.complete
@@ -207,10 +210,11 @@ def test_two_runs_in_two_threads_overlap_in_time():
 
 def test_ctrl_c_ends_a_long_run_promptly_and_leaves_no_process():
     p = long_run(200_000_000)  # minutes of work
-    sent = []
+    sent, running = [], []
 
     def interrupt():
         time.sleep(0.5)
+        running.extend(children())
         sent.append(time.monotonic())
         os.kill(os.getpid(), signal.SIGINT)
 
@@ -218,4 +222,5 @@ def test_ctrl_c_ends_a_long_run_promptly_and_leaves_no_process():
     with pytest.raises(KeyboardInterrupt):
         ade1d.run(p)
     assert time.monotonic() - sent[0] < 1.0
+    assert len(running) == 1, "the run is a process of its own"
     assert children() == []
