@@ -13,7 +13,8 @@ void make_run(const RunPlan& plan) {
   open_channel(CONSOLE_IN, "con", OpenStatus::none);
   open_channel(CONSOLE_OUT, "con", OpenStatus::none);
   // Names from a command line are files as they stand: "con.in" is a parameter file here.
-  open_file_channel(INPUT_FILE, plan.parameter_file, plan.parameter_file, OpenStatus::old_file);
+  const std::string& shown = plan.parameter_name.empty() ? plan.parameter_file : plan.parameter_name;
+  open_file_channel(INPUT_FILE, plan.parameter_file, shown, OpenStatus::old_file);
   RunChannels channels;
   channels.in_unit = INPUT_FILE;
   channels.console_pauses = false;
@@ -33,7 +34,7 @@ void make_run(const RunPlan& plan) {
       channels.out_unit = OUTPUT_FILE;
       break;
   }
-  run_on_channels(channels, plan.progress, escaped_text(plan.parameter_file), plan.counter);
+  run_on_channels(channels, plan.progress, escaped_text(shown), plan.counter);
 }
 
 }  // namespace ade1d

@@ -11,6 +11,7 @@ namespace ade1d {
 
 struct RunPlan {
   std::string parameter_file;
+  std::string parameter_name;  // the name its messages show; empty: parameter_file
   Destination destination = Destination::file;
   std::string output_path;  // a file destination: where the records are written
   std::string output_name;  // ... and the name its messages show

@@ -6,11 +6,15 @@
 #   (b) 20,000 steps at ir = 100 with a block after every step (500,000 records of output):
 #       the cost of the profile blocks.
 # Given ade1d-run too, the same runs again without the dialog, whose records must be the same.
-# Usage: bench/run_bench.sh path/to/ade1d [path/to/ade1d-run]
+# Given the build's python folder too, run (a) by ade1d-run and by the Python module's
+# ade1d.run in turn, five times each in the same minute, with the median of each: what the
+# module adds to a run.
+# Usage: bench/run_bench.sh path/to/ade1d [path/to/ade1d-run [path/to/build/python]]
 set -euo pipefail
 
-binary=$(realpath "${1:?usage: $0 path/to/ade1d [path/to/ade1d-run]}")
+binary=$(realpath "${1:?usage: $0 path/to/ade1d [path/to/ade1d-run [path/to/build/python]]}")
 batch=${2:+$(realpath "$2")}
+python_dir=${3:+$(realpath "$3")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -93,4 +97,26 @@ run_case blocks 20000
 if [[ -n $batch ]]; then
   run_batch_case loop 1000000
   run_batch_case blocks 20000
+fi
+if [[ -n $batch && -n $python_dir ]]; then
+  PYTHONPATH=$python_dir /usr/bin/python3 - "$batch" <<'PY'
+import statistics, subprocess, sys, time
+import ade1d
+
+batch = sys.argv[1]
+p = ade1d.Parameters.read("loop.in")
+ade1d.run(ade1d.Parameters(ir=3, dt=0.1, time_max=0.1, dispersion=0.01, velocity=1.0, print_increment=1.0))
+program, module = [], []
+for _ in range(5):
+    start = time.perf_counter()
+    subprocess.run([batch, "--no-progress", "--force", "-o", "loop.py.out", "loop.in"], check=True)
+    program.append(time.perf_counter() - start)
+    start = time.perf_counter()
+    result = ade1d.run(p)
+    module.append(time.perf_counter() - start)
+    assert result.records.encode("ascii") == open("loop.py.out", "rb").read()
+a, b = statistics.median(program), statistics.median(module)
+print(f"loop (ade1d-run)  median of 5 {a:7.3f} s   loop (ade1d.run)  median of 5 {b:7.3f} s   "
+      f"the module adds {100 * (b - a) / a:+.1f} %")
+PY
 fi

@@ -69,6 +69,7 @@ struct Layer {
   bool ending = false;
   bool error_reported = false;
   bool without_dialog = false;  // messages to standard error, no stop texts
+  bool without_exit_handlers = false;  // the end by _exit
   std::vector<std::string> arguments;
   std::size_t next_argument = 0;
   Console console;
@@ -155,7 +156,9 @@ void complete_printer() {
     if (layer.console.line_pending) layer.console.out.pending += "\r\n";
     if (!flush(layer.console.out)) report("CON", "WRITE", error_text(layer.console.out.error));
   }
-  std::exit(layer.error_reported ? 1 : status);
+  const int final_status = layer.error_reported ? 1 : status;
+  if (layer.without_exit_handlers) _exit(final_status);
+  std::exit(final_status);
 }
 
 [[noreturn]] void fail_named(std::string_view name, std::string_view operation, std::string_view description) {
@@ -464,6 +467,11 @@ void hold_standard_descriptors() {
 }
 
 void set_printer_turn(int fd) { layer.printer.turn = fd; }
+
+void end_runs_without_exit_handlers() {
+  start_layer();
+  layer.without_exit_handlers = true;
+}
 
 void stop_normal() { stop_with_text("Stop - Program terminated.", 0); }
 

@@ -73,6 +73,11 @@ void hold_standard_descriptors();
 // the runs. -1 (the default): at once.
 void set_printer_turn(int fd);
 
+// A run in a process forked from a larger program (a Python interpreter): its end, its
+// files written out as ever, leaves by _exit, so the exit handlers and static destructors
+// of the program it was forked from, which belong to that program's own end, do not run.
+void end_runs_without_exit_handlers();
+
 [[noreturn]] void stop_normal();
 [[noreturn]] void stop_with_code(int code, std::string_view code_text);
 // The normal stop text, with exit status 1: the run refused its input.

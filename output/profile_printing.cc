@@ -1,5 +1,6 @@
 #include "output/profile_printing.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -15,6 +16,20 @@ namespace {
 // Parsed at start-up, so that printing a block inside the time loop allocates nothing.
 const RecordFormat time_records = parse_format(time_records_notation());
 const RecordFormat value_records = parse_format(value_records_notation());
+
+BlockCopy* block_copy = nullptr;
+
+void copy_block(BlockCopy& copy, const TimeLoopState& loop, const GridVector& level, int32_t ir) {
+  if (copy.blocks >= copy.block_room || copy.value_room - copy.values_used < ir) {
+    copy.full = true;
+    return;
+  }
+  copy.times[copy.blocks] = loop.time_now;
+  copy.steps[copy.blocks] = loop.step_count;
+  std::copy(level.begin() + 1, level.begin() + 1 + ir, copy.values + copy.values_used);
+  copy.values_used += ir;
+  ++copy.blocks;
+}
 
 }  // namespace
 
@@ -59,7 +74,10 @@ void write_profile_block(const TimeLoopState& loop, const SolverState& s, const 
   }
   write_formatted(out_unit, value_records,
                   std::span<const FormatItem>(values.data(), static_cast<std::size_t>(count)));
+  if (block_copy != nullptr) copy_block(*block_copy, loop, level, p.ir);
 }
+
+void copy_blocks_to(BlockCopy* copy) { block_copy = copy; }
 
 void console_pause() {
   write_free_text(CONSOLE_OUT, "Enter a Character to Continue ");

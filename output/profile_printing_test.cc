@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "io/channels.h"
 #include "output/printing_testing.h"
+#include "output/profile_records.h"
 
 namespace ade1d {
 
@@ -92,7 +96,39 @@ TEST(ProfileBlock, WritesTheTimeRecordsAndEveryStrideThPointOfTheNewLevel) {
     const std::string path = dir.file("results.out");
     EXPECT_EXIT(print_block_to_file(path, c), testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(path), file_lines(c.records)) << "ir " << c.ir << ", stride " << c.stride;
+    EXPECT_EQ(block_file_bytes(printed_point_count(c.ir, c.stride)), static_cast<int64_t>(read_file(path).size()));
   }
+}
+
+// Three blocks of 23 points, every second one printed, with room for two in the copy when
+// copying: the child's status says whether the copy holds what the solver held.
+[[noreturn]] void copy_blocks_to_file(const std::string& path, bool copying) {
+  use_output_file(path);
+  ProblemParameters p;
+  p.ir = 23;
+  p.print_stride = 2;
+  const SolverState s = store_for({23, 2, 1, 0.0f, 0, {}, {}});
+  std::array<float, 2> times{};
+  std::array<int32_t, 2> steps{};
+  std::array<float, 46> values{};
+  BlockCopy copy{times.data(), steps.data(), values.data(), 2, 46};
+  if (copying) copy_blocks_to(&copy);
+  for (const int32_t step : {4, 5, 6}) write_profile_block({step, 0.25f * static_cast<float>(step), 2, 1}, s, p, 8);
+  copy_blocks_to(nullptr);
+  bool held = copy.blocks == 2 && copy.values_used == 46 && copy.full && times == std::array{1.0f, 1.25f} &&
+              steps == std::array{4, 5};
+  for (std::size_t i = 0; i < values.size(); ++i) held = held && values[i] == static_cast<float>(i % 23 + 1);
+  if (copying && !held) _exit(3);
+  stop_normal();
+}
+
+TEST(BlockCopy, HoldsEveryPointOfEachBlockWhileThereIsRoomAndChangesNoRecord) {
+  ScratchDirectory dir;
+  EXPECT_EXIT(copy_blocks_to_file(dir.file("plain.out"), false), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(copy_blocks_to_file(dir.file("copied.out"), true), testing::ExitedWithCode(0), "");
+  const std::string plain = read_file(dir.file("plain.out"));
+  EXPECT_NE(plain.find(" Time=  1.50"), std::string::npos) << "the third block, with no room, is written";
+  EXPECT_EQ(read_file(dir.file("copied.out")), plain);
 }
 
 [[noreturn]] void finish_to_file(const std::string& path, bool step_printed) {

@@ -19,4 +19,14 @@ std::string value_records_notation() {
 
 int32_t printed_point_count(int32_t ir, int32_t stride) { return (ir + stride - 1) / stride; }
 
+int64_t block_file_bytes(int32_t count) {
+  constexpr int64_t LINE_END = 2;  // CR LF
+  const int64_t time_record = static_cast<int64_t>(TIME_LABEL.size() + STEPS_LABEL.size()) + TIME_FIELD.width +
+                              BLANKS_BEFORE_STEPS + STEPS_FIELD.width;
+  const int64_t empty_records = EMPTY_RECORDS_BEFORE_TIME + EMPTY_RECORDS_AFTER_TIME;
+  const int64_t value_records = (count + VALUES_PER_RECORD - 1) / VALUES_PER_RECORD;
+  return empty_records * LINE_END + time_record + LINE_END +
+         int64_t{count} * (BLANKS_BEFORE_VALUE + VALUE_FIELD.width) + value_records * LINE_END;
+}
+
 }  // namespace ade1d

@@ -38,4 +38,9 @@ std::string value_records_notation();
 //   ir 23 stride 1 -> 23    ir 23 stride 2 -> 12    ir 100 stride 10 -> 10
 int32_t printed_point_count(int32_t ir, int32_t stride);
 
+// The bytes a block of count printed values takes in a file, each record ended by CR LF:
+// the five time records, then the value records.
+//   count 2 -> 89    count 10 -> 203    count 100 -> 1499
+int64_t block_file_bytes(int32_t count);
+
 }  // namespace ade1d

@@ -23,7 +23,7 @@ std::vector<double> printed_x(const RunOutput& out) {
   grid.ir = out.ir;
   set_grid_quantities(grid);  // dx as the run formed it
   std::vector<double> x;
-  for (const int32_t point : out.points) x.push_back(std::min(1.0, (point - 1) * double{grid.dx}));
+  for (const int32_t point : out.points) x.push_back(grid_position(point, grid.dx));
   return x;
 }
 

@@ -43,16 +43,6 @@ bool read_real_field(std::string_view field, double& value) {
   return true;
 }
 
-// The time of a time record: ade1d writes "Inf" for a time past the float range, so the
-// infinities are kept as such, NaN and asterisks as NaN.
-bool read_time_field(std::string_view field, double& time) {
-  const std::string_view text = trim_blanks(field);
-  if (text == "Inf" || text == "-Inf") {
-    time = text[0] == '-' ? -INFINITY : INFINITY;
-    return true;
-  }
-  return read_real_field(field, time);
-}
 
 bool read_integer_field(std::string_view field, int32_t& value) {
   const std::string_view text = trim_blanks(field);
@@ -120,7 +110,7 @@ Diagnostic read_time_records(Cursor& c, ProfileBlock& block) {
     return fail(c, "expected a time record \" Time= ... Number of time steps= ...\"");
   }
   const std::string_view steps = line.substr(steps_at + STEPS_TEXT.size());
-  if (!read_time_field(line.substr(TIME_LABEL.size(), time_width), block.printed_time)) {
+  if (!read_printed_real(line.substr(TIME_LABEL.size(), time_width), block.printed_time)) {
     return fail(c, "the time in the time record is not a number");
   }
   if (all_asterisks(steps)) {
@@ -270,6 +260,15 @@ Diagnostic parse_source(LineSource& source, RunOutput& out) {
 }
 
 }  // namespace
+
+bool read_printed_real(std::string_view field, double& value) {
+  const std::string_view text = trim_blanks(field);
+  if (text == "Inf" || text == "-Inf") {
+    value = text[0] == '-' ? -INFINITY : INFINITY;
+    return true;
+  }
+  return read_real_field(field, value);
+}
 
 int32_t stride_for_count(int32_t ir, int32_t count) {
   for (int32_t s = 1; s <= ir; ++s) {

@@ -49,6 +49,11 @@ Diagnostic read_run_output(std::string_view text, RunOutput& out);
 // "run.out:7: not an output file of ade1d: ..."; out must not be used then.
 Diagnostic read_run_output_file(const std::string& name, RunOutput& out, std::size_t max_size = MAX_RUN_OUTPUT_SIZE);
 
+// A real field as ade1d prints it, the report's or a time record's: the number, an infinity
+// for "Inf" or "-Inf" (a time past the float range), NaN for "NaN" and for asterisks (a
+// value too wide for its field). False for text ade1d does not write there.
+bool read_printed_real(std::string_view field, double& value);
+
 // The smallest stride s with (ir + s - 1) / s == count, or 0 when there is none.
 int32_t stride_for_count(int32_t ir, int32_t count);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "cli/program_files.h"
 #include "io/channel_text.h"
 #include "io/channel_units.h"
 #include "io/free_input.h"
@@ -88,6 +89,14 @@ Diagnostic read_run_parameters(std::string_view text, ProblemParameters& p, bool
   settle_plot_increment(p, OUTPUT_FILE);
   p.print_stride = print_stride_for(restricted, p.ir);
   set_peclet_number(p);
+  return {};
+}
+
+Diagnostic read_run_parameters_file(const std::string& name, ProblemParameters& p, bool& restricted) {
+  std::string text;
+  if (Diagnostic fault = read_input_file(name, text); failed(fault)) return fault;
+  const Diagnostic e = read_run_parameters(text, p, restricted);
+  if (failed(e)) return {name, e.line, "not an input parameter file of ade1d: " + e.message};
   return {};
 }
 

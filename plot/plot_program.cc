@@ -48,11 +48,9 @@ int write_out(std::string_view text) {
 
 // The run's parameters, read and checked against the output's report.
 Diagnostic read_parameters(const PlotOptions& o, const RunOutput& out, ProblemParameters& p) {
-  std::string text;
-  if (Diagnostic fault = read_input_file(o.params_file, text); failed(fault)) return fault;
   bool restricted = false;
-  Diagnostic e = read_run_parameters(text, p, restricted);
-  if (e.line) return {o.params_file, e.line, "not an input parameter file of ade1d: " + e.message};
+  Diagnostic e = read_run_parameters_file(o.params_file, p, restricted);
+  if (failed(e)) return e;
   if (e = check_params_match(p, restricted, out); e.line) {
     return {o.output_file, e.line, "not the output of " + o.params_file + ": " + e.message};
   }

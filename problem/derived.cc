@@ -1,5 +1,7 @@
 #include "problem/derived.h"
 
+#include <algorithm>
+
 #include "io/channel_units.h"
 
 namespace ade1d {
@@ -23,6 +25,8 @@ void set_grid_quantities(ProblemParameters& p) {
   p.half_dt = stored(0.5 * wide(p.dt));
   p.disp_number = stored((wide(p.dispersion) * wide(p.dt)) / (wide(p.dx) * wide(p.dx)));
 }
+
+double grid_position(int32_t point, float dx) { return std::min(1.0, (point - 1) * wide(dx)); }
 
 GcnWeights gcn_weights(float gcn_theta) { return {gcn_theta, stored(1.0 - wide(gcn_theta))}; }
 

@@ -19,6 +19,10 @@ bool method_code_valid(int32_t method_code);
 // with the stored dx; needs ir >= 2.
 void set_grid_quantities(ProblemParameters& p);
 
+// The position of grid point I on the unit column: (I - 1) * dx in double, with the stored
+// dx, and at most 1, where (ir - 1) * dx comes out above it.
+double grid_position(int32_t point, float dx);
+
 // The weights of method 1's two levels: gcn_theta on the new, 1 - gcn_theta on the old.
 struct GcnWeights {
   float theta = 0.0f;

@@ -72,24 +72,21 @@ Next answer_verdict(LineVerdict verdict, const RunChannels& channels) {
     case LineVerdict::accepted: return Next::done;
     case LineVerdict::grid_too_large:
       if (console_input(channels)) return Next::ask_again;  // typed: asked again without a word
-      refuse(channels, "The number of grid points exceeds " + std::to_string(MAX_GRID_POINTS));
+      refuse(channels, verdict_message(verdict));
       return Next::ask_again;
     case LineVerdict::grid_too_small:
-      refuse(channels, "The number of grid points must be at least 2");
-      return Next::ask_again;
-    case LineVerdict::time_increment_not_above_0:
-      refuse(channels, "The time increment must be greater than 0");  // time would never reach time_max
+    case LineVerdict::time_increment_not_above_0:  // time would never reach time_max
+      refuse(channels, verdict_message(verdict));
       return Next::ask_again;
     case LineVerdict::too_many_steps:
-      // The step counter is a 32-bit integer; a run whose last step it cannot count is refused.
-      write_free_text(MESSAGES, "The run needs more than " + std::to_string(MAX_RUN_STEPS) + " time steps");
+      write_free_text(MESSAGES, verdict_message(verdict));
       stop_refused();
     case LineVerdict::method_code_out_of_range: {
       // The menu follows a wrong code on file input too, so the console shows what was
       // expected; a run without the dialog names the line of the wrong code, and offers no menu.
       static const RecordFormat p8 = parse_format(
           R"(" 1 = Generalized Crank Nicholson Method", /, " 2 = Characteristic Averaging Mehtod", /)");
-      write_free_text(MESSAGES, "Method code out of range");
+      write_free_text(MESSAGES, verdict_message(verdict));
       if (run_has_dialog()) write_formatted(MESSAGES, p8);
       return Next::read_again;
     }
@@ -134,6 +131,19 @@ bool read_lines(ParameterId first, ParameterId last, ProblemParameters& p, const
 }
 
 }  // namespace
+
+std::string verdict_message(LineVerdict verdict) {
+  switch (verdict) {
+    case LineVerdict::accepted: return {};
+    case LineVerdict::grid_too_large: return "The number of grid points exceeds " + std::to_string(MAX_GRID_POINTS);
+    case LineVerdict::grid_too_small: return "The number of grid points must be at least 2";
+    case LineVerdict::time_increment_not_above_0: return "The time increment must be greater than 0";
+    // The step counter is a 32-bit integer; a run whose last step it cannot count is refused.
+    case LineVerdict::too_many_steps: return "The run needs more than " + std::to_string(MAX_RUN_STEPS) + " time steps";
+    case LineVerdict::method_code_out_of_range: return "Method code out of range";
+  }
+  return {};
+}
 
 void read_grid_values(ProblemParameters& p, const RunChannels& channels) {
   read_lines(ParameterId::c_inlet, ParameterId::ir, p, channels);

@@ -2,7 +2,10 @@
 // from in_unit, the retries, and the derived quantities, checks and report at their steps.
 // The driver runs the pieces in this order, storing the initial profile after the first.
 #pragma once
+#include <string>
+
 #include "io/run_channels.h"
+#include "problem/parameter_file.h"
 #include "problem/parameters.h"
 
 namespace ade1d {
@@ -18,6 +21,11 @@ void read_method_values(ProblemParameters& p, const RunChannels& channels);
 void read_increments(ProblemParameters& p, const RunChannels& channels);
 // The restricted-printing answer, the Peclet number and the parameter report on out_unit.
 void read_restriction_and_report(ProblemParameters& p, const RunChannels& channels);
+// What the run says of a value refused from a parameter file (empty for an accepted one):
+//   grid_too_large -> "The number of grid points exceeds 100"
+//   method_code_out_of_range -> "Method code out of range"
+std::string verdict_message(LineVerdict verdict);
+
 // A run without the dialog warns of the lines of the parameter file that no read reached.
 void warn_of_unread_lines(const RunChannels& channels);
 

@@ -6,3 +6,8 @@ NumPy arrays, from the same C++ libraries as the programs.
 from ._ade1d import __version__
 
 __all__ = ["__version__"]
+
+# Runs
+from ._ade1d import OutputFile, Parameters, RunResult, read_output, run
+
+__all__ += ["OutputFile", "Parameters", "RunResult", "read_output", "run"]
