@@ -5,4 +5,9 @@ NumPy arrays, from the same C++ libraries as the programs.
 """
 from ._ade1d import __version__
 
+# The exact solution
+from ._ade1d import exact
+
 __all__ = ["__version__"]
+# The exact solution
+__all__ += ["exact"]
