@@ -22,10 +22,11 @@ namespace {
 using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // A point takes 0.1 to 0.3 us (the series' sines and exponentials, erfc and erfcx in the
-// images). Below PARALLEL_POINTS the work is done at once in the calling thread: a second
-// thread and the wait for Ctrl-C would cost more than they save. Above it two threads share
-// the points in chunks of CHUNK, looking at the stop flag between chunks (about 1 ms apart).
-constexpr py::ssize_t PARALLEL_POINTS = py::ssize_t{1} << 14;
+// images). Below PARALLEL_POINTS (6 to 20 ms of work) the points are done at once in the
+// calling thread: on a loaded machine a second thread often starts too late to share less.
+// Above it two threads share the points in chunks of CHUNK, looking at the stop flag between
+// chunks (about 1 ms apart).
+constexpr py::ssize_t PARALLEL_POINTS = py::ssize_t{1} << 16;
 constexpr unsigned MOST_THREADS = 2;
 constexpr py::ssize_t CHUNK = 4096;
 

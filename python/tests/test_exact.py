@@ -80,7 +80,7 @@ def test_broadcasts_as_numpy_does(x, t):
 
 
 def test_a_grid_shared_by_threads_equals_its_rows():
-    x = np.linspace(0.0, 1.0, 301)
+    x = np.linspace(0.0, 1.0, 401)
     t = np.linspace(0.0, 3.0, 211)[:, None]
     c = ade1d.exact(x, t, v=1.0, D=0.1, k=0.2, initial=0.3)
     rows = [ade1d.exact(x, row, v=1.0, D=0.1, k=0.2, initial=0.3) for row in t[:, 0]]
