@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "cli/strict_number.h"
 #include "python/bindings.h"
 #include "python/exact_grid.h"
 
@@ -14,9 +13,7 @@ namespace ade1d {
 
 namespace {
 
-const char* const EXACT_DOC = R"(exact(x, t, *, v, D, k=0, inlet=1, initial=0, length=1, semi_infinite=False)
-
-The exact concentration C(x, t) of dC/dt = D d2C/dx2 - v dC/dx - k C on the column
+const char* const EXACT_DOC = R"(The exact concentration C(x, t) of dC/dt = D d2C/dx2 - v dC/dx - k C on the column
 0 <= x <= length, with C = inlet at x = 0, dC/dx = 0 at the outlet x = length and
 C = initial at t = 0; with semi_infinite=True the same on x >= 0 without an outlet. It is
 the exact solution ade1d-plot draws beside ade1d's profiles and the one ade1d-fit fits for
@@ -30,14 +27,14 @@ v in length/time, D in length^2/time, k in 1/time. The column is prepared once p
 and the points evaluated without the interpreter's lock, large grids in two threads;
 Ctrl-C stops a long evaluation with KeyboardInterrupt.
 
-D = 0 (or v / D above 1e32) is a sharp front carried at v, decaying by e^(-k x / v) on
+D = 0 (or v * length / D above 1e32) is a sharp front carried at v, decaying by e^(-k x / v) on
 its way in; at x = v t itself it takes the mean of its two sides. At t = 0 the column
 holds its initial value, and x = 0 the inlet value.
 
 Raises ValueError with ade1d-fit's message for a value it refuses in an option or a data
-file: "--v must be 0 or above", "--length must be above 0", "--k needs a number: \"nan\"
-is not a number"; a position or time by its index, "x[3]: the position 1.5 lies beyond
-the outlet at 1", "t[0, 2]: the time -1 is below 0". D must be 0 or above (ade1d-fit,
+file: '--v must be 0 or above', '--length must be above 0', '--k needs a number: "nan"
+is not a number'; a position or time by its index, 'x[3]: the position 1.5 lies beyond
+the outlet at 1', 't[0, 2]: the time -1 is below 0'. D must be 0 or above (ade1d-fit,
 which fits D, asks for more than 0).
 
 Examples: ade1d.exact([0.25, 0.5, 1.0], 0.5, v=1.0, D=0.01) is a profile at t = 0.5;
@@ -49,9 +46,7 @@ outlet.)";
 enum class Bound { any, zero_or_above, above_zero };
 std::string option_refusal(const char* option, double value, Bound bound) {
   const std::string spelled = std::string("--") + option;
-  if (!std::isfinite(value)) {
-    return spelled + " needs a number: " + refused_decimal(std::isnan(value) ? "nan" : value > 0.0 ? "inf" : "-inf");
-  }
+  if (!std::isfinite(value)) return spelled + " needs a number: " + non_number(value);
   if (bound == Bound::zero_or_above && value < 0.0) return spelled + " must be 0 or above";
   if (bound == Bound::above_zero && !(value > 0.0)) return spelled + " must be above 0";
   return "";
@@ -82,7 +77,7 @@ ScaledColumn checked_column(double v, double dispersion, double k, double inlet,
 void add_exact_binding(py::module_& m) {
   m.def(
       "exact",
-      [](const py::handle& x, const py::handle& t, double v, double dispersion, double k, double inlet, double initial,
+      [](const py::object& x, const py::object& t, double v, double dispersion, double k, double inlet, double initial,
          double length, bool semi_infinite) {
         return exact_on_grid(checked_column(v, dispersion, k, inlet, initial, length, semi_infinite), x, t);
       },

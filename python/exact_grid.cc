@@ -23,7 +23,7 @@ using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // A point takes 0.1 to 0.3 us (the series' sines and exponentials, erfc and erfcx in the
 // images). Below PARALLEL_POINTS (6 to 20 ms of work) the points are done at once in the
-// calling thread: on a loaded machine a second thread often starts too late to share less.
+// calling thread: on a loaded machine a second thread may start too late to take a share.
 // Above it two threads share the points in chunks of CHUNK, looking at the stop flag between
 // chunks (about 1 ms apart).
 constexpr py::ssize_t PARALLEL_POINTS = py::ssize_t{1} << 16;
@@ -53,8 +53,6 @@ std::string number_text(double v) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
-
-std::string non_number(double v) { return refused_decimal(std::isnan(v) ? "nan" : v > 0.0 ? "inf" : "-inf"); }
 
 // What is wrong with a position, or "".
 std::string position_refusal(const ScaledColumn& column, double x) {
@@ -190,6 +188,8 @@ void evaluate_all(const Evaluation& e, const std::atomic<bool>& stop) {
 }
 
 }  // namespace
+
+std::string non_number(double v) { return refused_decimal(std::isnan(v) ? "nan" : v > 0.0 ? "inf" : "-inf"); }
 
 py::object exact_on_grid(const ScaledColumn& column, const py::handle& x_values, const py::handle& t_values) {
   const Doubles x = as_doubles(x_values), t = as_doubles(t_values);

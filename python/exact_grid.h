@@ -4,6 +4,8 @@
 #pragma once
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 #include "exact/exact_solution.h"
 
 namespace ade1d {
@@ -24,5 +26,9 @@ struct ScaledColumn {
 // same value in a data file: "x[2]: the position 31 lies beyond the outlet at 30",
 // "t[1, 0]: the time -1 is below 0", "x: \"nan\" is not a number" (a single value).
 pybind11::object exact_on_grid(const ScaledColumn& column, const pybind11::handle& x, const pybind11::handle& t);
+
+// ade1d-fit's words for a value that is not a finite number, as if read from its text
+// "nan", "inf" or "-inf": "\"nan\" is not a number".
+std::string non_number(double value);
 
 }  // namespace ade1d
