@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs from Debian's packages what the build needs beyond the compiler, CMake and
 # GoogleTest, where it is missing: the GNU Scientific Library and nlohmann-json (ade1d-fit),
-# and for the Python module Debian's interpreter headers, pybind11, NumPy and pytest.
+# for the Python module Debian's interpreter headers, pybind11, NumPy and pytest, and for
+# its pip install setuptools, wheel and venv (a virtual environment that sees Debian's NumPy).
 set -eu
 missing=""
-for package in libgsl-dev nlohmann-json3-dev python3-dev pybind11-dev python3-numpy python3-pytest; do
+for package in libgsl-dev nlohmann-json3-dev python3-dev pybind11-dev python3-numpy python3-pytest \
+  python3-setuptools python3-wheel python3-venv; do
   dpkg -s "$package" > /dev/null 2>&1 || missing="$missing $package"
 done
 [ -z "$missing" ] && exit 0

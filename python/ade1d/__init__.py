@@ -11,3 +11,8 @@ __all__ = ["__version__"]
 from ._ade1d import OutputFile, Parameters, RunResult, read_output, run
 
 __all__ += ["OutputFile", "Parameters", "RunResult", "read_output", "run"]
+
+# The exact solution
+from ._ade1d import exact
+
+__all__ += ["exact"]

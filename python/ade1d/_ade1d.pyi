@@ -1,13 +1,13 @@
 # The types of the compiled module ade1d._ade1d.
 __version__: str
 
-# Runs
 import os
-from typing import Optional, Union
+from typing import Optional, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
+# Runs
 class Parameters:
     def __init__(self, *, c_inlet: float = 1.0, c_initial: float = 0.0, ir: int, dt: float, time_max: float,
                  reaction_rate: float = 0.0, dispersion: float, method_code: int = 1,
@@ -94,3 +94,11 @@ class OutputFile:
     def complete(self) -> bool: ...
 
 def read_output(path: Union[str, os.PathLike[str]]) -> OutputFile: ...
+
+# The exact solution
+@overload
+def exact(x: float, t: float, *, v: float, D: float, k: float = 0.0, inlet: float = 1.0, initial: float = 0.0,
+          length: float = 1.0, semi_infinite: bool = False) -> float: ...
+@overload
+def exact(x: npt.ArrayLike, t: npt.ArrayLike, *, v: float, D: float, k: float = 0.0, inlet: float = 1.0,
+          initial: float = 0.0, length: float = 1.0, semi_infinite: bool = False) -> npt.NDArray[np.float64]: ...
