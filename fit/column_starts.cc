@@ -450,8 +450,11 @@ ModelParameters column_start_values(const Observations& o, const FitSetup& s, co
   // Where the variance alone sets D and two D give it, the curve decides: the mean cannot
   // where a fitted lag takes it up.
   if (!open(s, Parameter::D) || open(s, Parameter::v) || open(s, Parameter::R)) return values;
+  ModelParameters first = start, second = start;
+  equilibrium_estimates(s, start, moments, 0, first);
+  equilibrium_estimates(s, start, moments, 1, second);
+  if (second.D == first.D) return values;
   const ModelParameters other = branch_start_values(o, s, start, moments, 1);
-  if (other.D == values.D) return values;
   // The sums of squares of the starts themselves are no guide (the front of one, the tail
   // of the other may fit better): those of a short fit from each are.
   const std::vector<double> weight = residual_weights(o);
