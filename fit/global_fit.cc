@@ -18,6 +18,11 @@ constexpr double LAG_SHIFT = 0.3;
 // Where the final fit's residuals still follow the curve's shape, so many more of the
 // short fits that ended elsewhere are carried on to convergence too.
 constexpr std::size_t MORE_FINAL_FITS = 3;
+// A short fit still descending within this factor of the best one's sum of squares, and
+// OTHER_VALLEY of a parameter's scale away from the final values in some parameter (a
+// factor 2 of D or alpha, beta by itself), is carried on too.
+constexpr double RIVAL_FACTOR = 10.0;
+constexpr double OTHER_VALLEY = 1.0;
 
 // The spread of the starts: the power of the factor for v, D, k and pulse, the multiple
 // of LAG_SHIFT of the lag bound (least_squares.h) added to the lag, the power of the
@@ -103,6 +108,14 @@ double weighted_ssq(const Observations& o, const std::vector<double>& weight, co
   return std::isfinite(sum) ? sum : INFINITY;
 }
 
+bool other_valley(const FitOutcome& a, const FitOutcome& b) {
+  for (std::size_t j = 0; j < a.fitted.size(); ++j) {
+    const Parameter p = a.fitted[j];
+    if (std::fabs(value_of(a.values, p) - value_of(b.values, p)) > OTHER_VALLEY * b.parameter_scale[j]) return true;
+  }
+  return false;
+}
+
 bool same_values(const FitOutcome& a, const FitOutcome& b) {
   for (std::size_t j = 0; j < a.fitted.size(); ++j) {
     const Parameter p = a.fitted[j];
@@ -142,20 +155,27 @@ FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParam
   // A minimum that misses the curve's shape may be a local one (a lag taken up by a slower
   // front, an exchange too slow to show): the next best short fits that ended away from it
   // are carried on too, and the lowest minimum kept; the others, where converged, are other
-  // minima as the short fits' are.
+  // minima as the short fits' are. Whatever the residuals, so is the best short fit still
+  // descending in another valley within RIVAL_FACTOR of the best one's sum of squares: a
+  // narrow valley that six iterations reach may lie above a wider one they do not.
   std::vector<double> other_minima;
-  for (std::size_t more = 0;
-       out.produced && more < MORE_FINAL_FITS && misses_shape(o, out) && ++next < order.size();) {
-    if (same_values(short_fits[order[next]], out)) continue;
-    ++more;
-    FitOutcome other = fit_observations(o, s, short_fits[order[next]].values);
+  const bool missed = out.produced && misses_shape(o, out);
+  std::size_t allowed = missed ? MORE_FINAL_FITS : 1;
+  for (++next; out.produced && allowed > 0 && next < order.size(); ++next) {
+    const FitOutcome& from = short_fits[order[next]];
+    if (same_values(from, out)) continue;
+    const bool rival = !from.converged && other_valley(from, out) && ssq[order[next]] <= RIVAL_FACTOR * ssq[order[0]];
+    if (!missed && !rival) continue;
+    --allowed;
+    FitOutcome other = fit_observations(o, s, from.values);
     if (!other.produced) continue;
     if (scaled_ssq(o, other) < scaled_ssq(o, out)) {
       std::swap(out, other);
       best = order[next];
     }
     sweeps += other.sweeps;
-    if (other.converged) other_minima.push_back(scaled_ssq(o, other));
+    if (other.converged && !same_values(other, out)) other_minima.push_back(scaled_ssq(o, other));
+    if (missed && !misses_shape(o, out)) break;
   }
   if (!out.produced) return out;
   out.sweeps += sweeps;
