@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fit/curve_moments.h"
+#include "fit/global_fit.h"
 #include "fit/least_squares.h"
 
 namespace ade1d {
@@ -20,11 +21,17 @@ constexpr double LEAST_DISPERSIVITY = 1e-6;
 constexpr double MOST_DISPERSIVITY = 1e2;
 // The candidates of the second region: beta; alpha as omega = alpha x / v (besides those
 // of the variance and of the tail); and D as a part of the equilibrium model's (which
-// carries the whole variance), the first stage at the middle one.
+// carries the whole variance), the first stage at FIRST_D_PART. Parts above 1 too: where
+// the variance is largest near a Peclet number of 4 (equilibrium_transport) the
+// equilibrium model's D may lie below the curve's even with the second region's share.
 constexpr double BETA_CANDIDATES[] = {0.15, 0.3, 0.5, 0.7, 0.85};
 constexpr double OMEGA_CANDIDATES[] = {0.1, 1.0, 10.0};
-constexpr double D_PARTS[] = {0.7, 0.35, 0.12, 0.04};
+constexpr double D_PARTS[] = {2.0, 1.4, 1.0, 0.7, 0.35, 0.12, 0.04};
 constexpr double FIRST_D_PART = 0.35;
+// The fastest exchange a candidate may have, as omega: beyond it the curve is the
+// equilibrium model's to within any data, and a fit started there finds no slope towards
+// the exchange (the candidates of OMEGA_CANDIDATES and beta stand for it).
+constexpr double MOST_OMEGA = 100.0;
 // The tail: the last part of the times, and the least number of its points.
 constexpr double TAIL_PART = 1.0 / 3.0;
 constexpr std::size_t TAIL_POINTS = 3;
@@ -45,30 +52,47 @@ double median_of(std::vector<double> values, bool positive = true) {
   return values.size() % 2 == 1 ? values[m] : 0.5 * (values[m - 1] + values[m]);
 }
 
-// The first root of f(a) = target for a from lo to hi, on a logarithmic scan refined by
-// bisection; NaN when f never crosses it.
-double first_root(const std::function<double(double)>& f, double target, double lo, double hi) {
+// The root of f(a) = target numbered `which` from 0 (the last where there are fewer) for a
+// from lo to hi, on a logarithmic scan, each crossing refined by bisection; NaN when f
+// never crosses it.
+double root_of(const std::function<double(double)>& f, double target, double lo, double hi, int which = 0) {
   constexpr int SCAN = 48, BISECTIONS = 50;
-  double a = lo, fa = f(lo) - target;
+  double a = lo, fa = f(lo) - target, found = NAN;
   for (int i = 1; i <= SCAN; ++i) {
-    double b = lo * std::pow(hi / lo, static_cast<double>(i) / SCAN);
+    const double b = lo * std::pow(hi / lo, static_cast<double>(i) / SCAN);
     const double fb = f(b) - target;
     if (std::isfinite(fa) && std::isfinite(fb) && (fa <= 0.0) != (fb <= 0.0)) {
+      double left = a, right = b, f_left = fa;
       for (int j = 0; j < BISECTIONS; ++j) {
-        const double m = std::sqrt(a * b), fm = f(m) - target;
-        if ((fm <= 0.0) == (fa <= 0.0)) {
-          a = m;
-          fa = fm;
+        const double m = std::sqrt(left * right), fm = f(m) - target;
+        if ((fm <= 0.0) == (f_left <= 0.0)) {
+          left = m;
+          f_left = fm;
         } else {
-          b = m;
+          right = m;
         }
       }
-      return std::sqrt(a * b);
+      found = std::sqrt(left * right);
+      if (which-- == 0) return found;
     }
     a = b;
     fa = fb;
   }
-  return NAN;
+  return found;
+}
+
+// The a from lo to hi at which f is largest, on the logarithmic scan of root_of.
+double largest_at(const std::function<double(double)>& f, double lo, double hi) {
+  constexpr int SCAN = 48;
+  double best = NAN, largest = -INFINITY;
+  for (int i = 0; i <= SCAN; ++i) {
+    const double a = lo * std::pow(hi / lo, static_cast<double>(i) / SCAN), fa = f(a);
+    if (fa > largest) {
+      largest = fa;
+      best = a;
+    }
+  }
+  return best;
 }
 
 // The response's moments at one position, the curve's less the inlet's, and the rate at
@@ -196,19 +220,25 @@ struct Transport {
   double v = NAN, D = NAN, R = NAN;
 };
 
-Transport equilibrium_transport(const FitSetup& s, const ModelParameters& start, const PositionMoments& p) {
+Transport equilibrium_transport(const FitSetup& s, const ModelParameters& start, const PositionMoments& p, int branch) {
   const bool v_open = open(s, Parameter::v), R_open = open(s, Parameter::R), D_open = open(s, Parameter::D);
   const double x = p.x, mean = p.m.mean, variance = p.m.variance;
   Transport e{start.v, start.D, start.R};
   const auto reference = [&](double d) { return reference_moments(s, start, x, d); };
   double d = start.D / start.v;
   if (D_open && !v_open && !R_open) {
-    // The time scale is known: the variance alone.
+    // The time scale is known: the variance alone, which on a finite column with a
+    // concentration inlet is largest near a Peclet number of 4 (dispersion then fills the
+    // column from the inlet), so that two D give it: `branch` says which.
+    // A variance above the largest the model gives (the second region's share) leaves D as
+    // start has it, the front's, or on the second branch takes the D of that largest, the
+    // nearest the model comes.
     const double scale = start.R / start.v;
-    d = first_root([&](double a) { return reference(a).variance; }, variance / (scale * scale),
-                   LEAST_DISPERSIVITY * x, MOST_DISPERSIVITY * x);
+    const auto model_variance = [&](double a) { return reference(a).variance; };
+    d = root_of(model_variance, variance / (scale * scale), LEAST_DISPERSIVITY * x, MOST_DISPERSIVITY * x, branch);
+    if (!usable(d) && branch > 0) d = largest_at(model_variance, LEAST_DISPERSIVITY * x, MOST_DISPERSIVITY * x);
   } else if (D_open) {
-    d = first_root(
+    d = root_of(
         [&](double a) {
           const Moments r = reference(a);
           return r.variance / (r.mean * r.mean);
@@ -299,6 +329,7 @@ void second_region(const Observations& o, const FitSetup& s, const std::vector<P
     tails.push_back(p.tail_rate);
   }
   const double tail = median_of(tails);
+  const double most_alpha = MOST_OMEGA * values.v / depth;
   const double equilibrium_D = values.D;
   ModelParameters best = values;
   double best_ssq = INFINITY;
@@ -325,7 +356,7 @@ void second_region(const Observations& o, const FitSetup& s, const std::vector<P
       std::vector<double> alphas = {exchange_rate(s, candidate, moments), tail * (1.0 - beta) * values.R};
       for (const double omega : OMEGA_CANDIDATES) alphas.push_back(omega * values.v / depth);
       for (const double alpha : alphas) {
-        if (!usable(alpha)) continue;
+        if (!usable(alpha) || alpha > most_alpha) continue;
         candidate.alpha = alpha;
         consider(candidate);
       }
@@ -345,7 +376,7 @@ void second_region(const Observations& o, const FitSetup& s, const std::vector<P
       consider(candidate);
       // With the alpha that gives the curve's variance at this D.
       const double alpha = alpha_open ? exchange_rate(s, candidate, moments) : NAN;
-      if (usable(alpha)) {
+      if (usable(alpha) && alpha <= most_alpha) {
         candidate.alpha = alpha;
         consider(candidate);
       }
@@ -356,12 +387,13 @@ void second_region(const Observations& o, const FitSetup& s, const std::vector<P
   if (std::isfinite(best_ssq)) values = best;
 }
 
-// v, D and R of the equilibrium model, the median over the positions.
+// v, D and R of the equilibrium model, the median over the positions, D of the variance's
+// root `branch` (equilibrium_transport).
 void equilibrium_estimates(const FitSetup& s, const ModelParameters& start, const std::vector<PositionMoments>& moments,
-                           ModelParameters& values) {
+                           int branch, ModelParameters& values) {
   std::vector<double> v, D, R;
   for (const PositionMoments& p : moments) {
-    const Transport e = equilibrium_transport(s, start, p);
+    const Transport e = equilibrium_transport(s, start, p, branch);
     v.push_back(e.v);
     D.push_back(e.D);
     R.push_back(e.R);
@@ -375,20 +407,11 @@ void equilibrium_estimates(const FitSetup& s, const ModelParameters& start, cons
   take(Parameter::R, R);
 }
 
-}  // namespace
-
-bool plain_model(const FitSetup& s) {
-  const ColumnModel& m = s.model;
-  return m.kind == TransportModel::equilibrium && m.inlet_type == InletType::concentration &&
-         m.observed == ObservedConcentration::resident && m.history.empty() && !is_fitted(s, Parameter::R) &&
-         s.values.R == 1.0;
-}
-
-ModelParameters column_start_values(const Observations& o, const FitSetup& s, const ModelParameters& start) {
+// The estimates of column_start_values with D of the variance's root `branch`.
+ModelParameters branch_start_values(const Observations& o, const FitSetup& s, const ModelParameters& start,
+                                    std::vector<PositionMoments> moments, int branch) {
   ModelParameters values = start;
-  if (!usable(start.v) || !usable(start.D) || !usable(start.R)) return values;
-  std::vector<PositionMoments> moments = response_moments(o, s, start);
-  equilibrium_estimates(s, start, moments, values);
+  equilibrium_estimates(s, start, moments, branch, values);
   // A fitted lag from the means, kept below the time at which the data rise; the means
   // then count from it, and the estimates that use them are made again.
   const double bound = lag_bound(o, s);
@@ -402,11 +425,45 @@ ModelParameters column_start_values(const Observations& o, const FitSetup& s, co
       values.lag = lag;
       ModelParameters from = start;
       from.lag = lag;
-      equilibrium_estimates(s, from, moments, values);
+      equilibrium_estimates(s, from, moments, branch, values);
     }
   }
-  if (s.model.kind == TransportModel::nonequilibrium && !moments.empty()) second_region(o, s, moments, lag_open ? LAG_PART_OF_BOUND * bound : NAN, start.D, values);
+  if (s.model.kind == TransportModel::nonequilibrium && !moments.empty()) {
+    second_region(o, s, moments, lag_open ? LAG_PART_OF_BOUND * bound : NAN, start.D, values);
+  }
   return values;
+}
+
+}  // namespace
+
+bool plain_model(const FitSetup& s) {
+  const ColumnModel& m = s.model;
+  return m.kind == TransportModel::equilibrium && m.inlet_type == InletType::concentration &&
+         m.observed == ObservedConcentration::resident && m.history.empty() && !is_fitted(s, Parameter::R) &&
+         s.values.R == 1.0;
+}
+
+ModelParameters column_start_values(const Observations& o, const FitSetup& s, const ModelParameters& start) {
+  if (!usable(start.v) || !usable(start.D) || !usable(start.R)) return start;
+  const std::vector<PositionMoments> moments = response_moments(o, s, start);
+  ModelParameters values = branch_start_values(o, s, start, moments, 0);
+  // Where the variance alone sets D and two D give it, the curve decides: the mean cannot
+  // where a fitted lag takes it up.
+  if (!open(s, Parameter::D) || open(s, Parameter::v) || open(s, Parameter::R)) return values;
+  ModelParameters first = start, second = start;
+  equilibrium_estimates(s, start, moments, 0, first);
+  equilibrium_estimates(s, start, moments, 1, second);
+  if (second.D == first.D) return values;
+  const ModelParameters other = branch_start_values(o, s, start, moments, 1);
+  // The sums of squares of the starts themselves are no guide (the front of one, the tail
+  // of the other may fit better): those of a short fit from each are.
+  const std::vector<double> weight = residual_weights(o);
+  const auto after_short_fit = [&](const ModelParameters& from) -> double {
+    if (!model_defined(s.model, from)) return INFINITY;
+    const FitOutcome f = fit_observations(o, s, from, SHORT_ITERATIONS, false);
+    return f.produced ? weighted_ssq(o, s, weight, f.values) : INFINITY;
+  };
+  return after_short_fit(other) < after_short_fit(values) ? other : values;
 }
 
 }  // namespace ade1d

@@ -18,14 +18,18 @@ bool plain_model(const FitSetup& s);
 // inlet's history with start.pulse), the median over the positions:
 //   the equilibrium model  D / v from the curve's variance over its squared mean, which
 //                          R and v scale alike (or from the variance alone where both are
-//                          known); then R (v given) or v (R given) from the mean;
+//                          known: on a finite column with a concentration inlet it is
+//                          largest near a Peclet number of 4, so that two D give it, and
+//                          the one whose curve, with the rest of the estimates, lies closer
+//                          to the data is taken); then R (v given) or v (R given) from the
+//                          mean;
 //   the second region      D, beta and alpha by the smallest sum of squares among a few
 //                          candidates: beta from 0.15 to 0.85 and D a part of the
 //                          equilibrium model's, each with the alpha at which the variance
 //                          is the curve's (the second region's excess
 //                          2 mu1 (1 - beta)^2 R^2 / alpha); a fast front and a long tail
 //                          give a low beta and alpha, a curve near the equilibrium model's
-//                          a large alpha;
+//                          a large alpha, but omega = alpha x / v no more than 100;
 // and every other parameter as start has it. Needs v > 0 (given or in start). Every
 // estimate stays inside its bounds: D, R, alpha above 0, beta in (0, 1).
 ModelParameters column_start_values(const Observations& o, const FitSetup& s, const ModelParameters& start);

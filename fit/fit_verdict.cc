@@ -230,7 +230,87 @@ std::string unobserved_front(const Observations& o, const FitOutcome& fit) {
   return "";
 }
 
+// The fitted parameters as options, "--D, --beta, --alpha".
+std::string fitted_options(const FitOutcome& fit) {
+  std::string s;
+  for (const Parameter p : fit.fitted) s += (s.empty() ? "--" : ", --") + std::string(parameter_name(p));
+  return s;
+}
+
+// A minimum that no start but the one carried on reached, whose residuals follow a curve's
+// shape: another minimum may lie lower; "" otherwise. The minimum of a model that does not
+// fit the data, as unique as any, is reached from several.
+std::string doubtful_minimum(const Observations& o, const FitOutcome& fit, const FitStatistics& s) {
+  if (fit.global.starts == 0 || fit.global.reached > 1) return "";
+  const ResidualRuns* r = systematic_residuals(o, fit, s.runs);
+  if (r == nullptr) return "";
+  return "the residuals at " + std::string(r->profile ? "t" : "x") + " = " + short_number(r->at) +
+         " follow the curve's shape (they change sign " + std::to_string(r->sign_changes) + " times in " +
+         std::to_string(r->n) + " observations) and " + (fit.global.reached == 0 ? "none" : "only one") + " of the " +
+         std::to_string(fit.global.starts) +
+         " starts reached this minimum: it may be a local one; give starting values near those you expect (" +
+         fitted_options(fit) + "), or give some of them and leave them out of --fit";
+}
+
+// A start's short fit that ended within this part of each parameter's scale of the
+// reported values reached its minimum (global_fit.h).
+constexpr double SAME_MINIMUM = 1e-3;
+
+// A start whose short fit ended below the profiles' level (profile_intervals.h) but outside
+// a parameter's profile interval by more than INTERVALS_DIFFER of its width: the values
+// that fit as well as the level allows then lie apart, in another valley the profile
+// never reached, and the interval is not to trust; "" when no start did.
+// Data fitted to the model's rounding have intervals as narrow as the rounding
+// (profile_intervals.h), and a start that reached the same minimum ends within a thousandth
+// of each parameter's scale of it (global_fit.h): neither is another valley.
+std::string rival_minimum(const FitOutcome& fit, const FitStatistics& s) {
+  const double p = static_cast<double>(fit.fitted.size());
+  if (!(s.rmse > ROUNDING_RESIDUAL * fit.residual_scale)) return "";
+  const double level = s.ssq * (1.0 + s.t_quantile * s.t_quantile / (static_cast<double>(s.n) - p));
+  const StartsSummary& g = fit.global;
+  for (std::size_t e = 0; e < g.ends.size() && e < g.end_ssq.size(); ++e) {
+    if (!(g.end_ssq[e] <= level)) continue;
+    for (std::size_t j = 0; j < fit.fitted.size() && j < s.profile.size(); ++j) {
+      const Parameter q = fit.fitted[j];
+      const double value = value_of(g.ends[e], q), low = s.profile[j].low, high = s.profile[j].high;
+      const double margin = INTERVALS_DIFFER * (high - low);
+      const double scale = j < fit.parameter_scale.size() ? fit.parameter_scale[j] : 0.0;
+      const bool same = std::fabs(value - value_of(fit.values, q)) <= SAME_MINIMUM * scale;
+      if (same || (value >= low - margin && value <= high + margin)) continue;
+      std::string at;
+      for (const Parameter r : fit.fitted) {
+        at += (at.empty() ? "" : ", ") + std::string(parameter_name(r)) + " = " + short_number(value_of(g.ends[e], r));
+      }
+      const std::string name(parameter_name(q));
+      return "not determined: a start ended at " + at + ", outside " + name + "'s interval [" + short_number(low) +
+             ", " + short_number(high) + "], with a residual sum of squares below the intervals' 95 % level: the data do not " +
+             "tell the two apart; give --" + name + " and leave " + name +
+             " out of --fit, or measure more often or at more positions";
+    }
+  }
+  return "";
+}
+
 }  // namespace
+
+const ResidualRuns* systematic_residuals(const Observations& o, const FitOutcome& fit,
+                                         const std::vector<ResidualRuns>& runs) {
+  double largest = 0.0;
+  for (std::size_t i = 0; i < o.c.size() && i < fit.model_c.size(); ++i) {
+    largest = std::max(largest, std::fabs(o.c[i] - fit.model_c[i]));
+  }
+  if (!(largest > MODEL_ROUNDING * fit.residual_scale)) return nullptr;
+  for (const ResidualRuns& r : runs) {
+    if (r.p < MISFIT_P) return &r;
+  }
+  return nullptr;
+}
+
+bool misses_shape(const Observations& o, const FitOutcome& fit) {
+  std::vector<double> residuals(o.c.size());
+  for (std::size_t i = 0; i < o.c.size(); ++i) residuals[i] = o.c[i] - fit.model_c[i];
+  return systematic_residuals(o, fit, residual_runs(o, residuals)) != nullptr;
+}
 
 std::string undetermined_parameter(const Observations& o, const FitOutcome& fit, const FitStatistics& s) {
   for (std::size_t j = 0; j < fit.fitted.size() && j < s.profile.size(); ++j) {
@@ -252,7 +332,7 @@ std::string undetermined_parameter(const Observations& o, const FitOutcome& fit,
     return "not determined: the data do not bound " + name + (low && high ? " on either side" : low ? " from below" : " from above") +
            "; " + (front.empty() ? fix + ", or measure more often or at more positions" : front + fix);
   }
-  return "";
+  return rival_minimum(fit, s);
 }
 
 std::string contradicted_options(const Observations& o, const FitOutcome& fit) {
@@ -320,6 +400,7 @@ std::string fit_verdict(const Observations& o, const FitOutcome& fit, const FitS
     return "not identifiable: " + what + " (J^T J is singular); the values are the best found, without errors; give " +
            (s.dependent.size() == 1 ? "it a value" : "one of them a value") + " instead of fitting it";
   }
+  if (const std::string doubt = doubtful_minimum(o, fit, s); !doubt.empty()) return "the fit is doubtful: " + doubt;
   return "";
 }
 

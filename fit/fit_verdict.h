@@ -37,17 +37,38 @@ constexpr double BELOW_INLET = 1e-6;
 //     give --inlet, or fit inlet".
 std::string contradicted_options(const Observations& o, const FitOutcome& fit);
 
+// Residuals below this part of the residual scale are the forward models' own rounding
+// (they are good to 1e-9 of the inlet value), whatever the signs they take.
+constexpr double MODEL_ROUNDING = 1e-8;
+
+// The first of runs (residual_runs of the fit's residuals) whose residuals follow the
+// curve's shape, the runs test below MISFIT_P, where some residual stands above
+// MODEL_ROUNDING; nullptr when none does. A model that does not fit leaves them so, and so
+// does a local minimum.
+const ResidualRuns* systematic_residuals(const Observations& o, const FitOutcome& fit,
+                                         const std::vector<ResidualRuns>& runs);
+
+// The same for the fit's own residuals.
+bool misses_shape(const Observations& o, const FitOutcome& fit);
+
 // What beta at its bound 1 says of the data.
 constexpr const char* NO_NONEQUILIBRIUM =
     "the data show no nonequilibrium; fit the equilibrium model (leave out --model nonequilibrium)";
 
 // "" for a fit to report with status 0: converged, R^2 > 0, a model that is not flat
 // (FLAT_MODEL) where the data are not, every figure finite, no contradiction, the
-// parameters identifiable. Otherwise why not, beginning "the fit failed: " (with the cause
-// the data show and what to try) or, at a good fit whose Jacobian is singular,
-// "not identifiable: " (where beta at its bound 1 leaves alpha, k2 or beta itself without
-// effect: "not identifiable: beta is at its bound 1, the equilibrium model, which has no
-// exchange to fit: " and NO_NONEQUILIBRIUM).
+// parameters identifiable, and not a minimum that may be a local one. Otherwise why not,
+// beginning "the fit failed: " (with the cause the data show and what to try) or, at a
+// good fit whose Jacobian is singular, "not identifiable: " (where beta at its bound 1
+// leaves alpha, k2 or beta itself without effect: "not identifiable: beta is at its bound
+// 1, the equilibrium model, which has no exchange to fit: " and NO_NONEQUILIBRIUM), or,
+// where the global stage ran and at most one of its starts reached the minimum while the
+// residuals follow a curve's shape (systematic_residuals), "the fit is doubtful: the
+// residuals at x = 1 follow the curve's shape (they change sign 4 times in 38
+// observations) and none of the 11 starts reached this minimum: it may be a local one;
+// give starting values near those you expect (--D, --beta, ...), or give some of them
+// and leave them out of --fit" ("only one of the 11" where one did). A model that does
+// not fit leaves such residuals too, but its minimum is reached from several starts.
 std::string fit_verdict(const Observations& o, const FitOutcome& fit, const FitStatistics& statistics);
 
 // Whether a fitted parameter is held at its bound (FitOutcome::at_bound).
@@ -77,7 +98,14 @@ std::string bound_notes(const FitOutcome& fit, const FitStatistics& statistics);
 // often or at more positions". beta not bounded from above cannot be told from 1, and
 // alpha not bounded from above from an exchange at equilibrium: "not determined: beta is
 // not bounded from above, so it cannot be told from 1: " and NO_NONEQUILIBRIUM, and the
-// like for alpha.
+// like for alpha. Where every interval closes, a start of the global stage whose short
+// fit ended with a residual sum of squares below the intervals' level, yet outside a
+// parameter's interval (by more than INTERVALS_DIFFER of its width), shows another valley
+// the profile never reached, which fits as well: "not determined: a start ended at D =
+// 0.257, lag = 0.409, beta = 0.6, alpha = 25.4, outside D's interval [0.0353, 0.0994],
+// with a residual sum of squares below the intervals' 95 % level: the data do not tell
+// the two apart; give --D and leave D out of --fit, or measure more often or at more
+// positions" (not for data fitted to the models' rounding, whose intervals are as narrow).
 std::string undetermined_parameter(const Observations& o, const FitOutcome& fit, const FitStatistics& statistics);
 
 }  // namespace ade1d

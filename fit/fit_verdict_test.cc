@@ -273,6 +273,49 @@ TEST(FitVerdict, SaysWhatAParameterAtItsBoundShows) {
   EXPECT_EQ(bound_notes(fit, st), "");
 }
 
+// A lagged step through a finite column at Peclet 5 (v 1, R 2, beta 0.8, alpha 10, lag
+// 0.3), without noise, fitted from a start in the valley of a slow exchange: the fit
+// converges at D 0.155, beta 0.95, alpha 0.21, lag 0.21, with residuals of 1e-4 in long
+// runs. Where no start but this one reached that minimum it may be a local one: the fit is
+// doubtful, with what to try. Where several reached it, it is as unique as the minimum of a
+// model that does not fit, and the report's warning of the misfit says enough.
+TEST(FitVerdict, AMinimumThatMissesTheCurvesShapeAndFewStartsReachedIsDoubtful) {
+  ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = false};
+  model.kind = TransportModel::nonequilibrium;
+  ModelParameters truth = model_values(1.0, 0.2);
+  truth.R = 2.0;
+  truth.beta = 0.8;
+  truth.alpha = 10.0;
+  truth.lag = 0.3;
+  const Observations o = model_observations(model, truth, even_times(40, 6.3), {1.0});
+  const FitSetup s = fitting(model, {P::D, P::beta, P::alpha, P::lag}, truth);
+  ModelParameters from = truth;
+  from.D = 0.05;
+  from.beta = 0.7;
+  from.alpha = 1.33;
+  from.lag = 0.15;
+  FitOutcome f = fit_observations(o, s, from);
+  ASSERT_TRUE(f.converged);
+  ASSERT_GT(std::fabs(f.values.D / truth.D - 1.0), 0.1);
+  f.global.starts = 11;
+  for (const std::size_t reached : {0, 1, 4}) {
+    f.global.reached = reached;
+    const std::string failure = fit_statistics(o, f).failure;
+    if (reached > 1) {
+      EXPECT_EQ(failure, "");
+      continue;
+    }
+    EXPECT_EQ(failure.find("the fit is doubtful: the residuals at x = 1 follow the curve's shape (they change sign "), 0u)
+        << failure;
+    EXPECT_NE(failure.find(std::string(reached == 0 ? "none" : "only one") +
+                           " of the 11 starts reached this minimum: it may be a local one; give starting values near "
+                           "those you expect (--D, --lag, --beta, --alpha), or give some of them and leave them out of "
+                           "--fit"),
+              std::string::npos)
+        << failure;
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d

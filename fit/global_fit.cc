@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fit/fit_verdict.h"
 #include "fit/start_values.h"
 
 namespace ade1d {
@@ -14,6 +15,14 @@ namespace {
 constexpr double SAME_VALUES = 1e-3;
 // The lag's spread, a part of the time at which the data rise.
 constexpr double LAG_SHIFT = 0.3;
+// Where the final fit's residuals still follow the curve's shape, so many more of the
+// short fits that ended elsewhere are carried on to convergence too.
+constexpr std::size_t MORE_FINAL_FITS = 3;
+// A short fit still descending within this factor of the best one's sum of squares, and
+// OTHER_VALLEY of a parameter's scale away from the final values in some parameter (a
+// factor 2 of D or alpha, beta by itself), is carried on too.
+constexpr double RIVAL_FACTOR = 10.0;
+constexpr double OTHER_VALLEY = 1.0;
 
 // The spread of the starts: the power of the factor for v, D, k and pulse, the multiple
 // of LAG_SHIFT of the lag bound (least_squares.h) added to the lag, the power of the
@@ -89,6 +98,24 @@ double scaled_ssq(const Observations& o, const FitOutcome& f) {
   return std::isfinite(sum) ? sum : INFINITY;
 }
 
+// The residual sum of squares of w (c - C), w the residual weights.
+double weighted_ssq(const Observations& o, const std::vector<double>& weight, const FitOutcome& f) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < o.c.size(); ++i) {
+    const double r = weight[i] * (o.c[i] - f.model_c[i]);
+    sum += r * r;
+  }
+  return std::isfinite(sum) ? sum : INFINITY;
+}
+
+bool other_valley(const FitOutcome& a, const FitOutcome& b) {
+  for (std::size_t j = 0; j < a.fitted.size(); ++j) {
+    const Parameter p = a.fitted[j];
+    if (std::fabs(value_of(a.values, p) - value_of(b.values, p)) > OTHER_VALLEY * b.parameter_scale[j]) return true;
+  }
+  return false;
+}
+
 bool same_values(const FitOutcome& a, const FitOutcome& b) {
   for (std::size_t j = 0; j < a.fitted.size(); ++j) {
     const Parameter p = a.fitted[j];
@@ -119,16 +146,47 @@ FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParam
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ssq[a] < ssq[b]; });
   FitOutcome out;
-  for (const std::size_t i : order) {
-    out = fit_observations(o, s, short_fits[i].values);
-    best = i;
+  std::size_t next = 0;
+  for (; next < order.size(); ++next) {
+    out = fit_observations(o, s, short_fits[order[next]].values);
+    best = order[next];
     if (out.produced) break;
+  }
+  // A minimum that misses the curve's shape may be a local one (a lag taken up by a slower
+  // front, an exchange too slow to show): the next best short fits that ended away from it
+  // are carried on too, and the lowest minimum kept; the others, where converged, are other
+  // minima as the short fits' are. Whatever the residuals, so is the best short fit still
+  // descending in another valley within RIVAL_FACTOR of the best one's sum of squares: a
+  // narrow valley that six iterations reach may lie above a wider one they do not.
+  std::vector<double> other_minima;
+  const bool missed = out.produced && misses_shape(o, out);
+  std::size_t allowed = missed ? MORE_FINAL_FITS : 1;
+  for (++next; out.produced && allowed > 0 && next < order.size(); ++next) {
+    const FitOutcome& from = short_fits[order[next]];
+    if (same_values(from, out)) continue;
+    const bool rival = !from.converged && other_valley(from, out) && ssq[order[next]] <= RIVAL_FACTOR * ssq[order[0]];
+    if (!missed && !rival) continue;
+    --allowed;
+    FitOutcome other = fit_observations(o, s, from.values);
+    if (!other.produced) continue;
+    if (scaled_ssq(o, other) < scaled_ssq(o, out)) {
+      std::swap(out, other);
+      best = order[next];
+    }
+    sweeps += other.sweeps;
+    if (other.converged && !same_values(other, out)) other_minima.push_back(scaled_ssq(o, other));
+    if (missed && !misses_shape(o, out)) break;
   }
   if (!out.produced) return out;
   out.sweeps += sweeps;
   out.iterations += short_fits[best].iterations;
   const double final_ssq = scaled_ssq(o, out);
   out.global.starts = short_fits.size();
+  const std::vector<double> weight = residual_weights(o);
+  for (const FitOutcome& f : short_fits) {
+    out.global.ends.push_back(f.values);
+    out.global.end_ssq.push_back(weighted_ssq(o, weight, f));
+  }
   for (std::size_t i = 0; i < short_fits.size(); ++i) {
     if (same_values(short_fits[i], out)) {
       ++out.global.reached;
@@ -136,6 +194,10 @@ FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParam
       const double ratio = final_ssq > 0.0 ? ssq[i] / final_ssq : INFINITY;
       if (!(ratio >= out.global.other_ratio)) out.global.other_ratio = ratio;
     }
+  }
+  for (const double other : other_minima) {
+    const double ratio = final_ssq > 0.0 ? other / final_ssq : INFINITY;
+    if (other > final_ssq && !(ratio >= out.global.other_ratio)) out.global.other_ratio = ratio;
   }
   return out;
 }

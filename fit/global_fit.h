@@ -22,9 +22,13 @@ constexpr double BETA_FROM_BOUND = 0.05;
 
 // Fits from start (the moment estimates), from heuristic_start_values and from the
 // spread around start, each for SHORT_ITERATIONS; the one with the smallest residual sum
-// of squares is carried on to convergence and returned, with `global` filled: a start
+// of squares is carried on to convergence; where its residuals follow a curve's shape
+// (fit_verdict.h misses_shape), as at a local minimum, up to three more that ended away
+// from it are carried on too, and otherwise the best one still descending in another
+// valley (RIVAL_FACTOR in global_fit.cc); the lowest is returned, with `global` filled: a start
 // reached the minimum when its short fit ended within 1e-3 of each parameter's scale of
-// the returned values; another minimum is a short fit that converged elsewhere.
+// the returned values; another minimum is a short fit that converged elsewhere, or one of
+// the fits carried on.
 FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParameters& start);
 
 }  // namespace ade1d

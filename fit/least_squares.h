@@ -32,6 +32,10 @@ struct StartsSummary {
   std::size_t starts = 0;    // 0: the fit ran from one start alone
   std::size_t reached = 0;   // of them, those that ended at the reported values
   double other_ratio = NAN;  // the best other minimum's residual sum of squares over this one's; NaN: none
+  // Where each start's short fit ended, and its residual sum of squares, of w (c - C) as
+  // fit_statistics.h has it.
+  std::vector<ModelParameters> ends;
+  std::vector<double> end_ssq;
 };
 
 struct FitOutcome {

@@ -127,6 +127,56 @@ TEST(ModelFits, ANoisyNonequilibriumEffluentPulseConverges) {
   }
 }
 
+// A step through a lab's finite column with a concentration inlet, observed resident at its
+// outlet at 40 times, v and R given, a lag and D, beta, alpha fitted from no guesses. Below
+// a column Peclet number of about 4 the variance of such a curve falls again as D grows, so
+// that two D give it (or, with the second region's share, none does); a slower front with
+// a shorter or negative lag, or an exchange too slow to show, fits all but a thousandth of
+// the curve: local minima, once reported as successes. Without noise each fit is now
+// recovered to 1e-6 (the last row where six iterations reach the slow exchange's narrow
+// valley first, and a start still descending into the truth's is carried on); with noise
+// of 0.005 (seed 2) at Peclet 10 the least-squares values lie 10 standard errors from the
+// truth, while a start ended nearer it below the intervals' level: not determined.
+// Never wrong with status 0.
+TEST(ModelFits, ALaggedStepNearEquilibriumIsRecoveredOrRefused) {
+  struct Row {
+    double peclet, beta, omega, R, lag, last, noise;
+    std::string failure;  // how the verdict begins; "" for a recovered fit
+  };
+  for (const Row& r : {Row{5, 0.8, 30, 2, 0.3, 6.3, 0.0, ""}, Row{2, 0.7, 10, 2, 0.3, 6.3, 0.0, ""},
+                       Row{2, 0.7, 1, 2, 0.3, 6.3, 0.0, ""},
+                       Row{10, 0.5, 10, 2, 0.3, 6.3, 0.005, "not determined: a start ended at D = "},
+                       Row{5, 0.8, 10, 1, 0.1, 12, 0.0, ""}}) {
+    ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = false};
+    model.kind = TransportModel::nonequilibrium;
+    ModelParameters truth = model_values(1.0, 1.0 / r.peclet);
+    truth.R = r.R;
+    truth.beta = r.beta;
+    truth.alpha = r.omega;
+    truth.lag = r.lag;
+    const std::vector<Parameter> fitted = {P::D, P::beta, P::alpha, P::lag};
+    const Observations o = model_observations(model, truth, even_times(40, r.last), {1.0}, r.noise, 2);
+    ModelParameters given = truth;
+    for (const Parameter p : fitted) value_of(given, p) = value_of(ModelParameters{}, p);
+    // As the command line has them: --v and --R given, the fitted ones at their defaults.
+    FitSetup s = setup_fitting(model, given, fitted);
+    s.given = {};
+    s.given[static_cast<std::size_t>(P::v)] = s.given[static_cast<std::size_t>(P::R)] = true;
+    const FitOutcome f = global_fit(o, s, starting_values(o, s));
+    const FitStatistics st = fit_statistics(o, f);
+    char what[128];
+    std::snprintf(what, sizeof what, "Pe %g, beta %g, omega %g, R %g, noise %g", r.peclet, r.beta, r.omega, r.R, r.noise);
+    if (!r.failure.empty()) {
+      EXPECT_EQ(st.failure.find(r.failure), 0u) << what << ": " << st.failure;
+      continue;
+    }
+    EXPECT_EQ(st.failure, "") << what;
+    for (const Parameter p : fitted) {
+      EXPECT_NEAR(value_of(f.values, p) / value_of(truth, p), 1.0, 1e-6) << what << ": " << parameter_name(p);
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace ade1d
