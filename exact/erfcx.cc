@@ -43,6 +43,29 @@ double erfcx_fall(double z) {
   return r / (z + r) * INV_SQRT_PI;
 }
 
+// The 5-point Gauss-Legendre rule on [-1, 1], for the slopes over a step of at most 1/20
+// of the scale, where it is exact to rounding.
+constexpr double nodes[5] = {0.0, -0.538469310105683091, 0.538469310105683091, -0.906179845938663993,
+                             0.906179845938663993};
+constexpr double weights[5] = {0.568888888888888889, 0.478628670499366468, 0.478628670499366468,
+                               0.236926885056189088, 0.236926885056189088};
+
+// erfcx''(z) / 2 = erfcx(z) - 2 z fall(z). The difference cancels by a factor of about z^2,
+// so from ASYMPTOTIC_FROM on it is the asymptotic series differentiated twice:
+// erfcx(z) ~ sum c_n z^-(2n + 1) / sqrt(pi), c_n = (-1)^n (2n - 1)!! / 2^n, has half its
+// second derivative sum c_n (2n + 1)(n + 1) z^-(2n + 3) / sqrt(pi).
+double half_second_derivative(double z) {
+  if (!(z >= ASYMPTOTIC_FROM)) return erfcx(z) - 2.0 * z * erfcx_fall(z);
+  const double inverse = 1.0 / (z * z);
+  double c = 1.0;
+  double sum = 1.0;
+  for (int n = 1; n <= ASYMPTOTIC_TERMS; ++n) {
+    c *= -(2.0 * n - 1.0) * 0.5 * inverse;
+    sum += c * (2.0 * n + 1.0) * (n + 1.0);
+  }
+  return sum * INV_SQRT_PI * inverse / z;
+}
+
 }  // namespace
 
 double erfcx(double z) {
@@ -59,13 +82,21 @@ double erfcx_slope(double z, double dz) {
   if (dz == 0.0) return -2.0 * erfcx_fall(z);
   // The mean of erfcx' = -2 (1 / sqrt(pi) - z erfcx) over [z, z + dz] by 5-point
   // Gauss-Legendre: the step is at most 1/20 of the scale, so the rule is exact to rounding.
-  static constexpr double nodes[5] = {0.0, -0.538469310105683091, 0.538469310105683091, -0.906179845938663993,
-                                      0.906179845938663993};
-  static constexpr double weights[5] = {0.568888888888888889, 0.478628670499366468, 0.478628670499366468,
-                                        0.236926885056189088, 0.236926885056189088};
   double sum = 0.0;
   for (int i = 0; i < 5; ++i) sum += weights[i] * erfcx_fall(z + 0.5 * dz * (1.0 + nodes[i]));
   return -sum;  // -2 times the mean, the weights summing to 2
+}
+
+double erfcx_curvature(double z, double dz) {
+  if (dz >= DIRECT_SLOPE_STEP * std::max(1.0, z)) return (erfcx(z + dz) - erfcx(z) + 2.0 * dz * erfcx_fall(z)) / (dz * dz);
+  if (dz == 0.0) return half_second_derivative(z);
+  // The integral of (1 - s) erfcx''(z + s dz) over [0, 1] by the same 5-point rule.
+  double sum = 0.0;
+  for (int i = 0; i < 5; ++i) {
+    const double s = 0.5 * (1.0 + nodes[i]);
+    sum += weights[i] * (1.0 - s) * half_second_derivative(z + s * dz);
+  }
+  return sum;  // half the weights times twice the half derivative
 }
 
 }  // namespace ade1d

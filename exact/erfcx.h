@@ -13,4 +13,10 @@ double erfcx(double z);
 // however small dz is; at dz = 0 the derivative erfcx'(z) = 2 z erfcx(z) - 2 / sqrt(pi).
 double erfcx_slope(double z, double dz);
 
+// (erfcx(z + dz) - erfcx(z) - dz erfcx'(z)) / dz^2 for z >= 0 and dz >= 0, the second
+// divided difference, to a relative error of about 1e-12 however small dz is; at dz = 0
+// half the second derivative, erfcx''(z) / 2 = erfcx(z) - 2 z (1 / sqrt(pi) - z erfcx(z)),
+// which falls like 1 / (sqrt(pi) z^3).
+double erfcx_curvature(double z, double dz);
+
 }  // namespace ade1d

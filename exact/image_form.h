@@ -55,4 +55,9 @@ bool images_suffice(double v, double dispersion, double x, double t);
 bool images_always_suffice(double v, double dispersion);
 constexpr double SERIES_EARLIEST_DT = 1.0 / 144.0;
 
+// The earliest time at which images_suffice is false anywhere on the column, where
+// !images_always_suffice: at the inlet, where (2 - v t)^2 = 4 D t (36 - Pe), so
+// t = (2 / (sqrt(2 v + D E) + sqrt(D E)))^2 with D E = 36 D - v; D t there is at least 1/36.
+double earliest_series_time(double v, double dispersion);
+
 }  // namespace ade1d

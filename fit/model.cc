@@ -84,7 +84,7 @@ ModelRoute model_route(const ColumnModel& model, const ModelParameters& p) {
   if (model.inlet_type == InletType::concentration && model.observed == ObservedConcentration::resident) {
     return ModelRoute::exact_solution;
   }
-  return model.semi_infinite ? ModelRoute::closed_forms : ModelRoute::laplace;
+  return model.semi_infinite || model.inlet_type == InletType::flux ? ModelRoute::closed_forms : ModelRoute::laplace;
 }
 
 ColumnExperiment column_experiment(const ColumnModel& model, const ModelParameters& p) {
@@ -154,10 +154,16 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) 
     case ModelRoute::exact_solution:
       prepare_exact_solution(prepared, p, levels);
       break;
-    case ModelRoute::closed_forms:
-      prepared.closed = prepare_equilibrium({p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed});
+    case ModelRoute::closed_forms: {
+      const EquilibriumProblem e{p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed};
+      if (model.semi_infinite) {
+        prepared.closed = prepare_equilibrium(e);
+      } else {
+        prepared.flux_column = prepare_flux_column(e, model.length);
+      }
       prepared.levels = levels;
       break;
+    }
     case ModelRoute::laplace: {
       prepared.experiment = prepare_column_experiment(column_experiment(model, p));
       prepared.outlet_exact = outlet_by_exact_solution(model, p);
@@ -183,7 +189,8 @@ bool by_exact_solution(const PreparedModel& prepared, double x) {
 // where the Laplace route takes it).
 double closed_route_concentration(const PreparedModel& prepared, double x, double t) {
   if (prepared.route == ModelRoute::closed_forms) {
-    return equilibrium_history_concentration(prepared.closed, prepared.levels, x, t);
+    return prepared.model.semi_infinite ? equilibrium_history_concentration(prepared.closed, prepared.levels, x, t)
+                                        : flux_column_history_concentration(prepared.flux_column, prepared.levels, x, t);
   }
   const double unit_x = x / prepared.model.length;
   double c = on_unit_column(prepared, prepared.held, unit_x, t);

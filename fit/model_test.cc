@@ -91,9 +91,9 @@ TEST(Model, ALagShiftsTheModelExactly) {
 }
 
 // The routes to the model agree where they meet: the exact solution with R as a slower
-// clock and the Laplace-domain model, the closed forms of the semi-infinite column and the
-// Laplace-domain model, a history of one pulse and the pulse; and beta = 1 is the
-// equilibrium model.
+// clock and the Laplace-domain model, the closed forms of the semi-infinite column and of
+// the finite one with a flux inlet and the Laplace-domain model, a history of one pulse and
+// the pulse; and beta = 1 is the equilibrium model.
 TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
   ModelParameters p;
   p.v = 12.0;
@@ -116,15 +116,18 @@ TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
     laplace.kind = TransportModel::nonequilibrium;  // with beta < 1 and alpha = 0 below: one region, beta R
     cases.push_back({"retarded, two pulses", plain, laplace});
   }
-  for (const InletType inlet : {InletType::concentration, InletType::flux}) {
-    for (const ObservedConcentration observed : {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
-      ColumnModel closed{.length = 30.0, .semi_infinite = true};
-      closed.inlet_type = inlet;
-      closed.observed = observed;
-      closed.history = two_pulses;
-      ColumnModel laplace = closed;
-      laplace.kind = TransportModel::nonequilibrium;
-      cases.push_back({"semi-infinite forms", closed, laplace});
+  for (const bool semi_infinite : {true, false}) {
+    for (const InletType inlet : {InletType::concentration, InletType::flux}) {
+      for (const ObservedConcentration observed : {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
+        if (!semi_infinite && inlet == InletType::concentration) continue;  // the exact solution's, above
+        ColumnModel closed{.length = 30.0, .semi_infinite = semi_infinite};
+        closed.inlet_type = inlet;
+        closed.observed = observed;
+        closed.history = two_pulses;
+        ColumnModel laplace = closed;
+        laplace.kind = TransportModel::nonequilibrium;
+        cases.push_back({semi_infinite ? "semi-infinite forms" : "finite column, flux inlet", closed, laplace});
+      }
     }
   }
   for (const Case& c : cases) {
