@@ -33,15 +33,16 @@ double asymptotic_tail(double z) {
 // difference it would lose a factor 2 z^2 to cancellation, so from z = 2 on it comes from
 // the continued fraction erfcx(z) = 1 / (sqrt(pi) (z + r)), r = (1/2) / (z + 1 / (z + (3/2) /
 // (z + ...))), as r / (sqrt(pi) (z + r)); 10 + 240 / z^2 levels are exact to rounding.
-double erfcx_fall(double z) {
+double erfcx_fall(double z, double erfcx_z) {
   if (z >= ASYMPTOTIC_FROM) return asymptotic_tail(z) * INV_SQRT_PI;
   // A NaN (from a v t that overflowed) takes this branch too and stays NaN, never reaching
   // the count of levels below, which no NaN can be converted to.
-  if (!(z >= 2.0)) return INV_SQRT_PI - z * erfcx(z);
+  if (!(z >= 2.0)) return INV_SQRT_PI - z * erfcx_z;
   double r = 0.0;
   for (int n = static_cast<int>(10.0 + 240.0 / (z * z)); n >= 1; --n) r = 0.5 * n / (z + r);
   return r / (z + r) * INV_SQRT_PI;
 }
+double erfcx_fall(double z) { return erfcx_fall(z, z < 2.0 ? erfcx(z) : 0.0); }
 
 // The 5-point Gauss-Legendre rule on [-1, 1], for the slopes over a step of at most 1/20
 // of the scale, where it is exact to rounding.
@@ -54,8 +55,8 @@ constexpr double weights[5] = {0.568888888888888889, 0.478628670499366468, 0.478
 // so from ASYMPTOTIC_FROM on it is the asymptotic series differentiated twice:
 // erfcx(z) ~ sum c_n z^-(2n + 1) / sqrt(pi), c_n = (-1)^n (2n - 1)!! / 2^n, has half its
 // second derivative sum c_n (2n + 1)(n + 1) z^-(2n + 3) / sqrt(pi).
-double half_second_derivative(double z) {
-  if (!(z >= ASYMPTOTIC_FROM)) return erfcx(z) - 2.0 * z * erfcx_fall(z);
+double half_second_derivative(double z, double erfcx_z, double fall) {
+  if (!(z >= ASYMPTOTIC_FROM)) return erfcx_z - 2.0 * z * fall;
   const double inverse = 1.0 / (z * z);
   double c = 1.0;
   double sum = 1.0;
@@ -64,6 +65,11 @@ double half_second_derivative(double z) {
     sum += c * (2.0 * n + 1.0) * (n + 1.0);
   }
   return sum * INV_SQRT_PI * inverse / z;
+}
+double half_second_derivative(double z) {
+  if (z >= ASYMPTOTIC_FROM) return half_second_derivative(z, 0.0, 0.0);
+  const double e = erfcx(z);
+  return half_second_derivative(z, e, erfcx_fall(z, e));
 }
 
 }  // namespace
@@ -97,6 +103,15 @@ double erfcx_curvature(double z, double dz) {
     sum += weights[i] * (1.0 - s) * half_second_derivative(z + s * dz);
   }
   return sum;  // half the weights times twice the half derivative
+}
+
+ErfcxDerivatives erfcx_derivatives(double z) {
+  ErfcxDerivatives d;
+  d.value = erfcx(z);
+  const double fall = erfcx_fall(z, d.value);
+  d.slope = -2.0 * fall;
+  d.half_curvature = half_second_derivative(z, d.value, fall);
+  return d;
 }
 
 }  // namespace ade1d

@@ -19,4 +19,13 @@ double erfcx_slope(double z, double dz);
 // which falls like 1 / (sqrt(pi) z^3).
 double erfcx_curvature(double z, double dz);
 
+// erfcx(z), erfcx'(z) and erfcx''(z) / 2 for z >= 0 at the cost of the first two: the values
+// of erfcx(z), erfcx_slope(z, 0) and erfcx_curvature(z, 0).
+struct ErfcxDerivatives {
+  double value = 0.0;
+  double slope = 0.0;
+  double half_curvature = 0.0;
+};
+ErfcxDerivatives erfcx_derivatives(double z);
+
 }  // namespace ade1d

@@ -27,7 +27,8 @@ double flux_eigenvalue(int m, double h) {
   for (int i = 0; i < 60; ++i) {
     const double step = (beta - 2.0 * std::atan2(h, beta) - base) / (1.0 + 2.0 * h / (h * h + beta * beta));
     beta -= step;
-    if (std::fabs(step) <= 1e-16 * beta) break;
+    // The error after a step is about F'' / 2F' step^2, below step^2 / beta^2.
+    if (std::fabs(step) <= 1e-9 * beta) break;
   }
   return beta;
 }
@@ -48,6 +49,8 @@ FluxSeries flux_series(double v, double dispersion, double k, double t) {
     term.resident = 4.0 * s.h * term.beta / (q * norm);
     term.flux = 2.0 * term.beta / norm;
     term.decayed = term.rate / (term.rate + k);
+    term.outlet_sine = std::sin(term.beta);
+    term.outlet_cosine = std::cos(term.beta);
     s.terms.push_back(term);
     if (past_cutoff(s, term.beta, 1.0, t)) return s;
   }
@@ -68,11 +71,14 @@ double steady_profile(const SourceTerms& s, bool flux, double x) {
 
 UnitResponses series_responses(const PreparedFluxColumn& f, double x, double t) {
   const FluxSeries& s = f.series;
+  const bool outlet = x == 1.0;
   double plain = 0.0, decayed = 0.0;
   for (const FluxSeriesTerm& term : s.terms) {
     const double bx = term.beta * x;
-    const double shape = f.flux_observed ? term.flux * std::sin(bx)
-                                         : term.resident * (term.beta * std::cos(bx) + s.h * std::sin(bx));
+    const double sine = outlet ? term.outlet_sine : std::sin(bx);
+    const double shape = f.flux_observed
+                             ? term.flux * sine
+                             : term.resident * (term.beta * (outlet ? term.outlet_cosine : std::cos(bx)) + s.h * sine);
     const double wave = std::exp(s.h * x - term.rate * t) * shape;
     plain += wave;
     decayed += term.decayed * wave;
@@ -82,8 +88,8 @@ UnitResponses series_responses(const PreparedFluxColumn& f, double x, double t) 
   return {1.0 - plain, s.k == 0.0 ? 1.0 - plain : with_decay};
 }
 
-// The semi-infinite column's A and B at distance a, and C where asked, from the source's
-// pieces there.
+// The semi-infinite column's forms at distance a from the source's pieces there: A, B, and
+// C where asked. Without decay xi(u) = xi(v), and erfcx with its derivatives there serve all.
 struct SourceForms {
   double a = 0.0;
   double b = 0.0;
@@ -93,21 +99,28 @@ SourceForms source_forms(const SourceTerms& s, double a, double t, bool with_c) 
   const SourcePieces p = source_pieces(s, a, t);
   const double z = (a + s.v * t) / (2.0 * p.root);  // xi(v)
   const double rise = s.excess * p.root;             // xi(u) - xi(v)
-  const double at_u = erfcx(z + rise);
+  const ErfcxDerivatives at_v = erfcx_derivatives(z);
+  const bool plain = rise == 0.0;
+  const double at_u = plain ? at_v.value : erfcx(z + rise);
   const double share = s.v / (s.u + s.v);
+  const double weight = s.slope_weight * p.root;
   SourceForms f;
   f.a = 0.5 * (p.behind + p.front * at_u);
-  f.b = share * (p.behind - p.front * at_u) - p.front * s.slope_weight * p.root * erfcx_slope(z, rise);
+  f.b = share * (p.behind - p.front * at_u) - p.front * weight * (plain ? at_v.slope : erfcx_slope(z, rise));
   if (with_c) {
-    const double squared = 2.0 * share * share;
-    const double curvature = s.v * s.v * t / (2.0 * s.dispersion) * erfcx_curvature(z, rise);
-    f.c = squared * (p.behind - p.front * erfcx(z)) +
-          p.front * (curvature + s.slope_weight * p.root * erfcx_slope(z, 0.0));
+    const double curvature = plain ? at_v.half_curvature : erfcx_curvature(z, rise);
+    f.c = 2.0 * share * share * (p.behind - p.front * at_v.value) +
+          p.front * (s.v * s.v * t / (2.0 * s.dispersion) * curvature + weight * at_v.slope);
   }
   return f;
 }
 
+// At the outlet the image is the source (a = x = 1), and both observations are 2 B - C.
 double image_response(const SourceTerms& s, bool flux, double x, double t) {
+  if (x == 1.0) {
+    const SourceForms outlet = source_forms(s, 1.0, t, true);
+    return 2.0 * outlet.b - outlet.c;
+  }
   const SourceForms here = source_forms(s, x, t, false);
   double u = flux ? here.a : here.b;
   const double distance = s.v * (1.0 - x) / s.dispersion;  // P (1 - x)
@@ -141,10 +154,10 @@ PreparedFluxColumn prepare_flux_column(const EquilibriumProblem& p, double lengt
   unit.dispersion = p.dispersion / (length * length);
   f.unit = prepare_equilibrium(unit);
   const TransportProblem& m = f.unit.moving;
-  // The series serves only after the images' earliest failure; half that time leaves room
-  // for rounding.
+  // The series serves only from the images' earliest failure on.
   if (f.unit.form == ExactForm::dispersive && !images_always_suffice(m.velocity, m.dispersion))
-    f.series = flux_series(m.velocity, m.dispersion, m.reaction_rate, 0.5 * earliest_series_time(m.velocity, m.dispersion));
+    f.series = flux_series(m.velocity, m.dispersion, m.reaction_rate,
+                           SERIES_TIME_PART * earliest_series_time(m.velocity, m.dispersion));
   return f;
 }
 

@@ -69,6 +69,8 @@ struct FluxSeriesTerm {
   double resident = 0.0;   // the resident coefficient without decay, 4 h beta / ((beta^2 + h^2) N)
   double flux = 0.0;       // the flux-averaged one, 2 beta / N
   double decayed = 1.0;    // with decay each coefficient is this times, rate / (rate + k)
+  double outlet_sine = 0.0;    // sin(beta) and cos(beta), the term's wave at the outlet, where data are most often
+  double outlet_cosine = 0.0;
 };
 
 // The terms of one problem on the unit column, D > 0, v > 0, in increasing beta.

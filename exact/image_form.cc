@@ -122,9 +122,10 @@ UnitResponses column_image_responses(const ImageForm& f, double x, double t) { r
 bool images_always_suffice(double v, double dispersion) { return v / dispersion >= OMITTED_IMAGE_EXPONENT; }
 
 double earliest_series_time(double v, double dispersion) {
-  const double de = OMITTED_IMAGE_EXPONENT * dispersion - v;
-  const double root = std::sqrt(2.0 * v + de) + std::sqrt(de);
-  return 4.0 / (root * root);
+  // As D t, from the Peclet number alone, so that nothing overflows however large D is.
+  const double pe = v / dispersion;
+  const double root = std::sqrt(OMITTED_IMAGE_EXPONENT + pe) + std::sqrt(OMITTED_IMAGE_EXPONENT - pe);
+  return 4.0 / (root * root) / dispersion;
 }
 
 bool images_suffice(double v, double dispersion, double x, double t) {
