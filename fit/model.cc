@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
-#include <tuple>
 
 namespace ade1d {
 
@@ -243,34 +243,50 @@ Unit same_as(const PreparedModel& prepared, Unit unit) {
   return unit == Unit::held && alike ? Unit::switched_on : unit;
 }
 
+// A unit response asked for, and its place among all those asked for.
+struct Request {
+  Unit unit;
+  double x;
+  double t;
+  std::size_t slot;
+};
+bool before(const Request& a, const Request& b) {
+  if (a.unit != b.unit) return a.unit < b.unit;
+  return a.x != b.x ? a.x < b.x : a.t < b.t;
+}
+bool same_response(const Request& a, const Request& b) { return a.unit == b.unit && a.x == b.x && a.t == b.t; }
+
 // A curve by the closed routes, each distinct unit response evaluated once: the responses
 // asked for are recorded, the distinct ones evaluated, and the sums formed again from them
 // in the same order, so that every value is the one prepared_model_concentration gives. A
-// pulse or history whose times lie on the sampling grid shares most of them.
+// pulse or history whose times lie on the sampling grid shares most of them. The n-th
+// response of every observation (the held inlet, then each step) makes a run that is in
+// order already where the observations are, so that the runs are merged, not sorted.
 std::vector<double> closed_route_values(const PreparedModel& prepared, const std::vector<double>& x,
                                         const std::vector<double>& t) {
-  struct Request {
-    Unit unit;
-    double x;
-    double t;
-  };
-  std::vector<Request> requests;
+  std::vector<std::vector<Request>> runs;
+  std::size_t count = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double time = t[i] - prepared.lag;
     if (!(time > 0.0)) continue;
+    std::size_t n = 0;
     closed_route_concentration(prepared, x[i], time, [&](Unit unit, double at, double since) {
-      requests.push_back({same_as(prepared, unit), at, since});
+      if (runs.size() == n) runs.emplace_back();
+      runs[n++].push_back({same_as(prepared, unit), at, since, count++});
       return 0.0;
     });
   }
-  std::vector<std::size_t> order(requests.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  const auto key = [&](std::size_t i) { return std::tuple(requests[i].unit, requests[i].x, requests[i].t); };
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-  std::vector<double> units(requests.size());
-  for (std::size_t j = 0; j < order.size(); ++j) {
-    const Request& r = requests[order[j]];
-    units[order[j]] = j > 0 && key(order[j - 1]) == key(order[j]) ? units[order[j - 1]] : unit_value(prepared, r.unit, r.x, r.t);
+  std::vector<Request> all, merged;
+  for (std::vector<Request>& run : runs) {
+    if (!std::is_sorted(run.begin(), run.end(), before)) std::sort(run.begin(), run.end(), before);
+    merged.clear();
+    std::merge(all.begin(), all.end(), run.begin(), run.end(), std::back_inserter(merged), before);
+    all.swap(merged);
+  }
+  std::vector<double> units(count);
+  for (std::size_t j = 0; j < all.size(); ++j) {
+    const Request& r = all[j];
+    units[r.slot] = j > 0 && same_response(all[j - 1], r) ? units[all[j - 1].slot] : unit_value(prepared, r.unit, r.x, r.t);
   }
   std::vector<double> c(x.size());
   std::size_t next = 0;
