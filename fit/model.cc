@@ -271,12 +271,14 @@ std::vector<double> closed_route_values(const PreparedModel& prepared, const std
     if (!(time > 0.0)) continue;
     std::size_t n = 0;
     closed_route_concentration(prepared, x[i], time, [&](Unit unit, double at, double since) {
-      if (runs.size() == n) runs.emplace_back();
+      if (runs.size() == n) runs.emplace_back().reserve(x.size());
       runs[n++].push_back({same_as(prepared, unit), at, since, count++});
       return 0.0;
     });
   }
   std::vector<Request> all, merged;
+  all.reserve(count);
+  merged.reserve(count);
   for (std::vector<Request>& run : runs) {
     if (!std::is_sorted(run.begin(), run.end(), before)) std::sort(run.begin(), run.end(), before);
     merged.clear();
