@@ -58,7 +58,8 @@ double bounded(const TransportProblem& p, double c) {
 }
 
 double assembled(const TransportProblem& p, const UnitResponses& u, double t) {
-  const double c = p.c_initial * std::exp(-p.reaction_rate * t) * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
+  const double decayed = p.reaction_rate == 0.0 ? 1.0 : std::exp(-p.reaction_rate * t);  // e^0 is 1 to the bit
+  const double c = p.c_initial * decayed * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
   return bounded(p, c);
 }
 

@@ -111,7 +111,8 @@ SourcePieces source_pieces(const SourceTerms& s, double x, double t) {
   const double dt = s.dispersion * t;
   const double root = std::sqrt(dt);
   const double front = std::exp(-gap * gap / (4.0 * dt) - s.k * t);
-  const double behind = std::exp(-s.excess * x) * std::erfc((gap - 2.0 * s.dispersion * s.excess * t) / (2.0 * root));
+  const double lost = s.excess == 0.0 ? 1.0 : std::exp(-s.excess * x);  // e^0 is 1 to the bit
+  const double behind = lost * std::erfc((gap - 2.0 * s.dispersion * s.excess * t) / (2.0 * root));
   return {behind, front, root};
 }
 
