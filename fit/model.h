@@ -129,8 +129,11 @@ ModelRoute model_route(const ColumnModel& model, const ModelParameters& values);
 // C(x, t) for 0 <= x (<= L on a finite column) and t in the data's time: the initial value
 // while t - lag <= 0.
 double prepared_model_concentration(const PreparedModel& prepared, double x, double t);
-// The same at each (x[i], t[i]); the Laplace route inverts the times of each position
-// together, so a curve costs little more than one value.
+// The same at each (x[i], t[i]), the values of prepared_model_concentration to the bit on the
+// closed routes: the Laplace route inverts the times of each position together, so a curve
+// costs little more than one value; the closed routes evaluate each unit response once for
+// all the observations that ask for it at the same position and time since its step (a
+// pulse or history whose times lie on the sampling grid shares most of them).
 std::vector<double> prepared_model_values(const PreparedModel& prepared, const std::vector<double>& x,
                                           const std::vector<double>& t);
 // The same for a single (x, t); needs model_defined.
