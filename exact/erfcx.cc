@@ -94,7 +94,8 @@ double erfcx_slope(double z, double dz) {
 }
 
 double erfcx_curvature(double z, double dz) {
-  if (dz >= DIRECT_SLOPE_STEP * std::max(1.0, z)) return (erfcx(z + dz) - erfcx(z) + 2.0 * dz * erfcx_fall(z)) / (dz * dz);
+  if (dz >= DIRECT_SLOPE_STEP * std::max(1.0, z))
+    return (erfcx(z + dz) - erfcx(z) + 2.0 * dz * erfcx_fall(z)) / (dz * dz);
   if (dz == 0.0) return half_second_derivative(z);
   // The integral of (1 - s) erfcx''(z + s dz) over [0, 1] by the same 5-point rule.
   double sum = 0.0;

@@ -65,7 +65,8 @@ double steady_profile(const SourceTerms& s, bool flux, double x) {
   const double h = s.v / (2.0 * s.dispersion), lambda = h + s.excess, sigma = lambda + h;
   const double reflected = std::exp(-2.0 * lambda * (1.0 - x));
   const double denominator = sigma * sigma - s.excess * s.excess * std::exp(-2.0 * lambda);
-  const double numerator = flux ? sigma * sigma - s.excess * s.excess * reflected : 2.0 * h * (sigma + s.excess * reflected);
+  const double numerator =
+      flux ? sigma * sigma - s.excess * s.excess * reflected : 2.0 * h * (sigma + s.excess * reflected);
   return std::exp(-s.excess * x) * numerator / denominator;
 }
 

@@ -26,7 +26,8 @@
 // those of the source at a, exact/image_form.h):
 //   C = 2 (v / (u + v))^2 (behind - front erfcx(xi(v)))
 //       + front (v^2 t / 2D) (erfcx(xi(u)) - erfcx(xi(v)) - (xi(u) - xi(v)) erfcx'(xi(v))) / (xi(u) - xi(v))^2
-//       + front 2 v^2 sqrt(Dt) / (D (u + v)) erfcx'(xi(v)) / 2.
+//       + front v^2 sqrt(Dt) / (D (u + v)) erfcx'(xi(v)),
+// the middle term erfcx''(xi(v)) / 2 times v^2 t / 2D without decay (exact/erfcx.h).
 // What is left out is the rest of 1 / (1 - rho^2 e^(-2q)): its first term lies at 2 + x and
 // carries e^(-P), so it is below a few times exp(-(P + (2 + x - v t)^2 / 4Dt)), under 1e-15
 // where images_suffice (P >= 36, or before anything returns from a second reflection).

@@ -239,7 +239,8 @@ double closed_route_concentration(const PreparedModel& prepared, double x, doubl
 Unit same_as(const PreparedModel& prepared, Unit unit) {
   const TransportProblem& held = prepared.held.problem;
   const TransportProblem& switched_on = prepared.switched_on.problem;
-  const bool alike = !prepared.steps.empty() && held.c_inlet == switched_on.c_inlet && held.c_initial == switched_on.c_initial;
+  const bool alike =
+      !prepared.steps.empty() && held.c_inlet == switched_on.c_inlet && held.c_initial == switched_on.c_initial;
   return unit == Unit::held && alike ? Unit::switched_on : unit;
 }
 
@@ -288,14 +289,15 @@ std::vector<double> closed_route_values(const PreparedModel& prepared, const std
   std::vector<double> units(count);
   for (std::size_t j = 0; j < all.size(); ++j) {
     const Request& r = all[j];
-    units[r.slot] = j > 0 && same_response(all[j - 1], r) ? units[all[j - 1].slot] : unit_value(prepared, r.unit, r.x, r.t);
+    const bool repeated = j > 0 && same_response(all[j - 1], r);
+    units[r.slot] = repeated ? units[all[j - 1].slot] : unit_value(prepared, r.unit, r.x, r.t);
   }
   std::vector<double> c(x.size());
   std::size_t next = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
     const double time = t[i] - prepared.lag;
-    c[i] = !(time > 0.0) ? prepared.initial
-                         : closed_route_concentration(prepared, x[i], time, [&](Unit, double, double) { return units[next++]; });
+    const auto recorded = [&](Unit, double, double) { return units[next++]; };
+    c[i] = !(time > 0.0) ? prepared.initial : closed_route_concentration(prepared, x[i], time, recorded);
   }
   return c;
 }
