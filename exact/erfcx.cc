@@ -66,11 +66,6 @@ double half_second_derivative(double z, double erfcx_z, double fall) {
   }
   return sum * INV_SQRT_PI * inverse / z;
 }
-double half_second_derivative(double z) {
-  if (z >= ASYMPTOTIC_FROM) return half_second_derivative(z, 0.0, 0.0);
-  const double e = erfcx(z);
-  return half_second_derivative(z, e, erfcx_fall(z, e));
-}
 
 }  // namespace
 
@@ -93,18 +88,31 @@ double erfcx_slope(double z, double dz) {
   return -sum;  // -2 times the mean, the weights summing to 2
 }
 
-double erfcx_curvature(double z, double dz) {
-  if (dz >= DIRECT_SLOPE_STEP * std::max(1.0, z))
-    return (erfcx(z + dz) - erfcx(z) + 2.0 * dz * erfcx_fall(z)) / (dz * dz);
-  if (dz == 0.0) return half_second_derivative(z);
-  // The integral of (1 - s) erfcx''(z + s dz) over [0, 1] by the same 5-point rule.
-  double sum = 0.0;
+ErfcxStep erfcx_step(double z, double dz) {
+  if (dz >= DIRECT_SLOPE_STEP * std::max(1.0, z)) {
+    const double rise = erfcx(z + dz) - erfcx(z);
+    return {rise / dz, (rise + 2.0 * dz * erfcx_fall(z)) / (dz * dz)};
+  }
+  if (dz == 0.0) {
+    const ErfcxDerivatives d = erfcx_derivatives(z);
+    return {d.slope, d.half_curvature};
+  }
+  // The slope as erfcx_slope forms it, and the integral of (1 - s) erfcx''(z + s dz) over
+  // [0, 1] by the same rule at the same points: half the weights times twice the half
+  // derivative.
+  ErfcxStep step;
   for (int i = 0; i < 5; ++i) {
     const double s = 0.5 * (1.0 + nodes[i]);
-    sum += weights[i] * (1.0 - s) * half_second_derivative(z + s * dz);
+    const double w = z + 0.5 * dz * (1.0 + nodes[i]);
+    const double e = w < ASYMPTOTIC_FROM ? erfcx(w) : 0.0;
+    const double fall = erfcx_fall(w, e);
+    step.slope -= weights[i] * fall;
+    step.curvature += weights[i] * (1.0 - s) * half_second_derivative(w, e, fall);
   }
-  return sum;  // half the weights times twice the half derivative
+  return step;
 }
+
+double erfcx_curvature(double z, double dz) { return erfcx_step(z, dz).curvature; }
 
 ErfcxDerivatives erfcx_derivatives(double z) {
   ErfcxDerivatives d;

@@ -19,6 +19,14 @@ double erfcx_slope(double z, double dz);
 // which falls like 1 / (sqrt(pi) z^3).
 double erfcx_curvature(double z, double dz);
 
+// erfcx_slope(z, dz) and erfcx_curvature(z, dz) together, at little more than the cost of
+// the curvature alone.
+struct ErfcxStep {
+  double slope = 0.0;
+  double curvature = 0.0;
+};
+ErfcxStep erfcx_step(double z, double dz);
+
 // erfcx(z), erfcx'(z) and erfcx''(z) / 2 for z >= 0 at the cost of the first two: the values
 // of erfcx(z), erfcx_slope(z, 0) and erfcx_curvature(z, 0).
 struct ErfcxDerivatives {

@@ -48,7 +48,7 @@ TEST(Erfcx, SlopeIsExactHoweverCloseTheArguments) {
 }
 
 TEST(Erfcx, CurvatureIsExactHoweverCloseTheArguments) {
-  // As for the slope: each side of the plain difference at 1/20 of the scale, and the step
+  // As for the slope, which erfcx_step forms with it as erfcx_slope does: each side of the plain difference at 1/20 of the scale, and the step
   // 0 that is half the second derivative. The references in long double: the difference
   // itself where it cancels by at most (20)^2, and below 1e-9 of the scale the integral of
   // (1 - s) erfcx'' over the step, half the second derivative at its centroid z + dz / 3
@@ -61,6 +61,7 @@ TEST(Erfcx, CurvatureIsExactHoweverCloseTheArguments) {
           part >= 0.049L ? (erfcx_reference(z + dz) - erfcx_reference(z) + 2.0L * dz * fall_reference(z)) / (dz * dz)
                          : erfcx_reference(w) - 2.0L * w * fall_reference(w);
       EXPECT_NEAR(erfcx_curvature(z, static_cast<double>(dz)) / expected, 1.0L, 1e-12) << "z " << z << " dz " << dz;
+      EXPECT_EQ(erfcx_step(z, static_cast<double>(dz)).slope, erfcx_slope(z, static_cast<double>(dz)));
     }
 }
 

@@ -107,11 +107,12 @@ SourceForms source_forms(const SourceTerms& s, double a, double t, bool with_c) 
   const double weight = s.slope_weight * p.root;
   SourceForms f;
   f.a = 0.5 * (p.behind + p.front * at_u);
-  f.b = share * (p.behind - p.front * at_u) - p.front * weight * (plain ? at_v.slope : erfcx_slope(z, rise));
+  const ErfcxStep step = plain ? ErfcxStep{at_v.slope, at_v.half_curvature}
+                              : with_c ? erfcx_step(z, rise) : ErfcxStep{erfcx_slope(z, rise), 0.0};
+  f.b = share * (p.behind - p.front * at_u) - p.front * weight * step.slope;
   if (with_c) {
-    const double curvature = plain ? at_v.half_curvature : erfcx_curvature(z, rise);
     f.c = 2.0 * share * share * (p.behind - p.front * at_v.value) +
-          p.front * (s.v * s.v * t / (2.0 * s.dispersion) * curvature + weight * at_v.slope);
+          p.front * (s.v * s.v * t / (2.0 * s.dispersion) * step.curvature + weight * at_v.slope);
   }
   return f;
 }
