@@ -319,7 +319,8 @@ std::vector<double> prepared_model_values(const PreparedModel& prepared, const s
   // The observations of each position together, in their order.
   std::vector<std::size_t> order(x.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+  if (!std::is_sorted(x.begin(), x.end()))  // data of one position, or in order, keep theirs
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
   std::vector<double> times;
   for (std::size_t first = 0; first < order.size();) {
     std::size_t end = first;
