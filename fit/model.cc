@@ -265,6 +265,11 @@ bool same_response(const Request& a, const Request& b) { return a.unit == b.unit
 // order already where the observations are, so that the runs are merged, not sorted.
 std::vector<double> closed_route_values(const PreparedModel& prepared, const std::vector<double>& x,
                                         const std::vector<double>& t) {
+  if (prepared.route == ModelRoute::closed_forms && prepared.model.semi_infinite) {  // no units to share
+    std::vector<double> c(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) c[i] = prepared_model_concentration(prepared, x[i], t[i]);
+    return c;
+  }
   std::vector<std::vector<Request>> runs;
   std::size_t count = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
