@@ -212,7 +212,7 @@ void BM_Equilibrium(benchmark::State& state) {
 
 // An effluent pulse of a retarded solute on the finite column at the column Peclet number
 // 20 (v 6, D 9, R 2.5, a pulse of 10, 40 observations to t = 40), where the exact solution
-// takes its series and the flux inlet the Laplace-domain model; D and R fitted. Argument:
+// takes its series at late times, as do the flux inlet's closed forms; D and R fitted. Argument:
 // inlet type (0 concentration, 1 flux) + 2 observed (0 resident, 1 flux).
 void BM_RetardedEffluent(benchmark::State& state) {
   const bool flux_inlet = (state.range(0) & 1) != 0, flux_observed = (state.range(0) & 2) != 0;

@@ -13,4 +13,27 @@ double erfcx(double z);
 // however small dz is; at dz = 0 the derivative erfcx'(z) = 2 z erfcx(z) - 2 / sqrt(pi).
 double erfcx_slope(double z, double dz);
 
+// (erfcx(z + dz) - erfcx(z) - dz erfcx'(z)) / dz^2 for z >= 0 and dz >= 0, the second
+// divided difference, to a relative error of about 1e-12 however small dz is; at dz = 0
+// half the second derivative, erfcx''(z) / 2 = erfcx(z) - 2 z (1 / sqrt(pi) - z erfcx(z)),
+// which falls like 1 / (sqrt(pi) z^3).
+double erfcx_curvature(double z, double dz);
+
+// erfcx_slope(z, dz) and erfcx_curvature(z, dz) together, at little more than the cost of
+// the curvature alone.
+struct ErfcxStep {
+  double slope = 0.0;
+  double curvature = 0.0;
+};
+ErfcxStep erfcx_step(double z, double dz);
+
+// erfcx(z), erfcx'(z) and erfcx''(z) / 2 for z >= 0 at the cost of the first two: the values
+// of erfcx(z), erfcx_slope(z, 0) and erfcx_curvature(z, 0).
+struct ErfcxDerivatives {
+  double value = 0.0;
+  double slope = 0.0;
+  double half_curvature = 0.0;
+};
+ErfcxDerivatives erfcx_derivatives(double z);
+
 }  // namespace ade1d

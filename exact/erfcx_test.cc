@@ -47,6 +47,24 @@ TEST(Erfcx, SlopeIsExactHoweverCloseTheArguments) {
     }
 }
 
+TEST(Erfcx, CurvatureIsExactHoweverCloseTheArguments) {
+  // As for the slope, which erfcx_step forms with it as erfcx_slope does: each side of the plain difference at 1/20 of the scale, and the step
+  // 0 that is half the second derivative. The references in long double: the difference
+  // itself where it cancels by at most (20)^2, and below 1e-9 of the scale the integral of
+  // (1 - s) erfcx'' over the step, half the second derivative at its centroid z + dz / 3
+  // to (dz / scale)^2.
+  for (const double z : {0.0, 0.4, 1.5, 2.0, 3.0, 7.9, 8.1, 40.0})
+    for (const double part : {0.0, 1e-15, 1e-9, 0.049, 0.051, 0.3, 2.0}) {
+      const long double dz = part * std::max(1.0, z);
+      const long double w = z + dz / 3.0L;
+      const long double expected =
+          part >= 0.049L ? (erfcx_reference(z + dz) - erfcx_reference(z) + 2.0L * dz * fall_reference(z)) / (dz * dz)
+                         : erfcx_reference(w) - 2.0L * w * fall_reference(w);
+      EXPECT_NEAR(erfcx_curvature(z, static_cast<double>(dz)) / expected, 1.0L, 1e-12) << "z " << z << " dz " << dz;
+      EXPECT_EQ(erfcx_step(z, static_cast<double>(dz)).slope, erfcx_slope(z, static_cast<double>(dz)));
+    }
+}
+
 // A NaN argument (a v t that overflowed) gives NaN, without converting a NaN to an integer
 // on the way; the sanitizer build's float-cast-overflow check would stop there.
 TEST(Erfcx, ANanArgumentGivesNan) {

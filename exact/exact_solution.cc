@@ -9,7 +9,7 @@ namespace ade1d {
 // images (exact/image_form.h) in closed form wherever the images beyond the outlet's are
 // below rounding, which covers every column Peclet number from 36 on and every time before
 // anything could come back from the outlet; otherwise the eigenfunction series
-// (exact/series_form.h), where D t > 1/144 keeps it to a few dozen terms.
+// (exact/series_form.h), where D t > 1/36 keeps it to a few dozen terms.
 
 bool exact_solution_defined(const TransportProblem& p) {
   const bool finite = std::isfinite(p.c_inlet) && std::isfinite(p.c_initial) && std::isfinite(p.velocity) &&
@@ -58,7 +58,8 @@ double bounded(const TransportProblem& p, double c) {
 }
 
 double assembled(const TransportProblem& p, const UnitResponses& u, double t) {
-  const double c = p.c_initial * std::exp(-p.reaction_rate * t) * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
+  const double decayed = p.reaction_rate == 0.0 ? 1.0 : std::exp(-p.reaction_rate * t);  // e^0 is 1 to the bit
+  const double c = p.c_initial * decayed * (1.0 - u.without_decay) + p.c_inlet * u.with_decay;
   return bounded(p, c);
 }
 
@@ -80,10 +81,11 @@ PreparedSolution without_series(const TransportProblem& p) {
 
 PreparedSolution prepare_solution(const TransportProblem& p) {
   PreparedSolution s = without_series(p);
-  // The series serves only where D t > 1/144, and the terms needed there are those at the
-  // point farthest from the inlet; half that time leaves room for rounding.
+  // The series serves only from the images' earliest failure on, and the terms needed there
+  // are those at the point farthest from the inlet; a tenth less time leaves room for rounding.
   if (s.form == ExactForm::dispersive && !images_always_suffice(p.velocity, p.dispersion))
-    s.series = series_terms(p.velocity, p.dispersion, p.reaction_rate, 1.0, 0.5 * SERIES_EARLIEST_DT / p.dispersion);
+    s.series = series_terms(p.velocity, p.dispersion, p.reaction_rate, 1.0,
+                            SERIES_TIME_PART * earliest_series_time(p.velocity, p.dispersion));
   return s;
 }
 

@@ -64,7 +64,8 @@ SourceTerms source_terms(double v, double dispersion, double k) {
 // quotient that becomes the derivative without decay: as erfcx its exponent does not
 // depend on b, so it is the slope of erfcx between (a + v t) / s and (a + u t) / s, exact
 // however small the decay.
-double outlet_image_response(const SourceTerms& s, double x, double t) {
+// source_erfcx, where given, is erfcx((a + u t) / s), which the source has formed already.
+double outlet_image_response(const SourceTerms& s, double x, double t, const double* source_erfcx) {
   const double distance = s.v * (1.0 - x) / s.dispersion;  // Pe (1 - x)
   if (distance > OMITTED_IMAGE_EXPONENT) return 0.0;
   const double a = 2.0 - x;
@@ -75,7 +76,8 @@ double outlet_image_response(const SourceTerms& s, double x, double t) {
   const double weight = std::exp(-gap * gap / (4.0 * dt) - distance - s.k * t);
   const double z = (a + s.v * t) / (2.0 * root);
   const double rise = s.excess * root;  // (a + u t) / s - z
-  double image = weight * (s.image_weight * erfcx(z + rise) + s.slope_weight * root * erfcx_slope(z, rise));
+  const double at_u = source_erfcx != nullptr ? *source_erfcx : erfcx(z + rise);
+  double image = weight * (s.image_weight * at_u + s.slope_weight * root * erfcx_slope(z, rise));
   if (s.edge_weight > 0.0) {
     const double edge = (gap - 2.0 * s.dispersion * s.excess * t) / (2.0 * root);  // (a - u t) / s
     image += s.edge_weight * std::exp(-distance - s.excess * a) * std::erfc(edge);
@@ -83,8 +85,15 @@ double outlet_image_response(const SourceTerms& s, double x, double t) {
   return image;
 }
 
+// At the outlet without decay the image's erfcx((a + u t) / s), a = 2 - x = 1 and u = v,
+// is the source's erfcx((x + u t) / s), to the bit.
 double response(const SourceTerms& s, double x, double t, bool outlet) {
-  return source_response(s, x, t) + (outlet ? outlet_image_response(s, x, t) : 0.0);
+  if (!outlet) return source_response(s, x, t);
+  const SourcePieces p = source_pieces(s, x, t);
+  const double at_u = erfcx((x + s.u * t) / (2.0 * p.root));
+  const double source = 0.5 * (p.behind + p.front * at_u);
+  const bool shared = x == 1.0 && s.u == s.v && s.excess == 0.0;
+  return source + outlet_image_response(s, x, t, shared ? &at_u : nullptr);
 }
 
 UnitResponses responses(const ImageForm& f, double x, double t, bool outlet) {
@@ -102,7 +111,8 @@ SourcePieces source_pieces(const SourceTerms& s, double x, double t) {
   const double dt = s.dispersion * t;
   const double root = std::sqrt(dt);
   const double front = std::exp(-gap * gap / (4.0 * dt) - s.k * t);
-  const double behind = std::exp(-s.excess * x) * std::erfc((gap - 2.0 * s.dispersion * s.excess * t) / (2.0 * root));
+  const double lost = s.excess == 0.0 ? 1.0 : std::exp(-s.excess * x);  // e^0 is 1 to the bit
+  const double behind = lost * std::erfc((gap - 2.0 * s.dispersion * s.excess * t) / (2.0 * root));
   return {behind, front, root};
 }
 
@@ -120,6 +130,13 @@ UnitResponses semi_infinite_responses(const ImageForm& f, double x, double t) { 
 UnitResponses column_image_responses(const ImageForm& f, double x, double t) { return responses(f, x, t, true); }
 
 bool images_always_suffice(double v, double dispersion) { return v / dispersion >= OMITTED_IMAGE_EXPONENT; }
+
+double earliest_series_time(double v, double dispersion) {
+  // As D t, from the Peclet number alone, so that nothing overflows however large D is.
+  const double pe = v / dispersion;
+  const double root = std::sqrt(OMITTED_IMAGE_EXPONENT + pe) + std::sqrt(OMITTED_IMAGE_EXPONENT - pe);
+  return 4.0 / (root * root) / dispersion;
+}
 
 bool images_suffice(double v, double dispersion, double x, double t) {
   const double reach = 2.0 + x;

@@ -50,9 +50,15 @@ UnitResponses column_image_responses(const ImageForm& f, double x, double t);
 
 // True when the source and the outlet's image are exact to rounding at (x, t): the images
 // left out are below exp(-(Pe + (2 + x - v t)^2 / 4Dt)). It holds at every (x, t) from
-// Pe = 36 on; where it is false, D t > 1/144.
+// Pe = 36 on; where it is false, D t > 1/36.
 bool images_suffice(double v, double dispersion, double x, double t);
 bool images_always_suffice(double v, double dispersion);
-constexpr double SERIES_EARLIEST_DT = 1.0 / 144.0;
+
+// The earliest time at which images_suffice is false anywhere on the column, where
+// !images_always_suffice: at the inlet, where (2 - v t)^2 = 4 D t (36 - Pe), so that
+// D t = (2 / (sqrt(Pe + 36) + sqrt(36 - Pe)))^2, at least 1/36.
+double earliest_series_time(double v, double dispersion);
+// The part of that time for which a series is prepared, room for the rounding of the test.
+constexpr double SERIES_TIME_PART = 0.9;
 
 }  // namespace ade1d

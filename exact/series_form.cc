@@ -48,15 +48,18 @@ Series series_terms(double v, double dispersion, double k, double x, double t) {
   }
 }
 
+// Without decay the decayed coefficients are the others (rate / rate is 1) and e^(-kt) is 1:
+// the one sum serves both.
 UnitResponses series_sums(const Series& s, double x, double t) {
   UnitResponses sum;
+  const bool decays = s.k != 0.0;
   for (const SeriesTerm& term : s.terms) {
     const double wave = std::exp(s.h * x - term.rate * t) * (x == 1.0 ? term.outlet_sine : std::sin(term.beta * x));
     sum.without_decay += term.coefficient * wave;
-    sum.with_decay += term.decayed_coefficient * wave;
+    if (decays) sum.with_decay += term.decayed_coefficient * wave;
     if (past_cutoff(s, term.beta, x, t)) break;
   }
-  sum.with_decay *= std::exp(-s.k * t);
+  sum.with_decay = decays ? sum.with_decay * std::exp(-s.k * t) : sum.without_decay;
   return sum;
 }
 

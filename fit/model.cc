@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 namespace ade1d {
@@ -84,7 +85,7 @@ ModelRoute model_route(const ColumnModel& model, const ModelParameters& p) {
   if (model.inlet_type == InletType::concentration && model.observed == ObservedConcentration::resident) {
     return ModelRoute::exact_solution;
   }
-  return model.semi_infinite ? ModelRoute::closed_forms : ModelRoute::laplace;
+  return model.semi_infinite || model.inlet_type == InletType::flux ? ModelRoute::closed_forms : ModelRoute::laplace;
 }
 
 ColumnExperiment column_experiment(const ColumnModel& model, const ModelParameters& p) {
@@ -154,10 +155,16 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) 
     case ModelRoute::exact_solution:
       prepare_exact_solution(prepared, p, levels);
       break;
-    case ModelRoute::closed_forms:
-      prepared.closed = prepare_equilibrium({p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed});
+    case ModelRoute::closed_forms: {
+      const EquilibriumProblem e{p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed};
+      if (model.semi_infinite) {
+        prepared.closed = prepare_equilibrium(e);
+      } else {
+        prepared.flux_column = prepare_flux_column(e, model.length);
+      }
       prepared.levels = levels;
       break;
+    }
     case ModelRoute::laplace: {
       prepared.experiment = prepare_column_experiment(column_experiment(model, p));
       prepared.outlet_exact = outlet_by_exact_solution(model, p);
@@ -179,16 +186,123 @@ bool by_exact_solution(const PreparedModel& prepared, double x) {
   return prepared.outlet_exact && x >= prepared.model.length;
 }
 
-// The model at x and the model's own time t > 0, by the closed routes (the exact solution
-// where the Laplace route takes it).
-double closed_route_concentration(const PreparedModel& prepared, double x, double t) {
-  if (prepared.route == ModelRoute::closed_forms) {
+// The unit responses the closed routes sum: the exact solution's held and switched-on
+// inlets on the unit column, and the flux inlet's finite column without and with decay.
+enum class Unit { held, switched_on, flux_plain, flux_decayed };
+
+double unit_value(const PreparedModel& prepared, Unit unit, double x, double t) {
+  switch (unit) {
+    case Unit::held: return on_unit_column(prepared, prepared.held, x, t);
+    case Unit::switched_on: return on_unit_column(prepared, prepared.switched_on, x, t);
+    case Unit::flux_plain: return flux_column_responses(prepared.flux_column, x, t).without_decay;
+    case Unit::flux_decayed: break;
+  }
+  return flux_column_responses(prepared.flux_column, x, t).with_decay;
+}
+
+// The model at x and the model's own time t > 0 by the closed routes (the exact solution
+// where the Laplace route takes it), from the unit responses that `unit(kind, x, t)` gives;
+// every call asks for them in the same order.
+template <typename Units>
+double closed_route_concentration(const PreparedModel& prepared, double x, double t, Units&& unit) {
+  if (prepared.route == ModelRoute::closed_forms && prepared.model.semi_infinite) {
     return equilibrium_history_concentration(prepared.closed, prepared.levels, x, t);
   }
+  if (prepared.route == ModelRoute::closed_forms) {  // as flux_column_history_concentration sums them
+    const TransportProblem& m = prepared.flux_column.unit.moving;
+    double c = 0.0;
+    if (m.c_initial != 0.0) c = m.c_initial * std::exp(-m.reaction_rate * t) * (1.0 - unit(Unit::flux_plain, x, t));
+    double before = 0.0;
+    for (const InletLevel& l : prepared.levels) {
+      if (t <= l.time) break;
+      if (l.level != before) c += m.c_inlet * (l.level - before) * unit(Unit::flux_decayed, x, t - l.time);
+      before = l.level;
+    }
+    return c;
+  }
   const double unit_x = x / prepared.model.length;
-  double c = on_unit_column(prepared, prepared.held, unit_x, t);
+  double c = unit(Unit::held, unit_x, t);
   for (const InletLevel& step : prepared.steps) {
-    if (t > step.time) c += step.level * on_unit_column(prepared, prepared.switched_on, unit_x, t - step.time);
+    if (t > step.time) c += step.level * unit(Unit::switched_on, unit_x, t - step.time);
+  }
+  return c;
+}
+
+double closed_route_concentration(const PreparedModel& prepared, double x, double t) {
+  return closed_route_concentration(prepared, x, t, [&](Unit unit, double at, double time) {
+    return unit_value(prepared, unit, at, time);
+  });
+}
+
+// Whether two units are the same response: the exact solution's held inlet is the
+// switched-on one where the inlet starts at 1 from t = 0 into a clean column.
+Unit same_as(const PreparedModel& prepared, Unit unit) {
+  const TransportProblem& held = prepared.held.problem;
+  const TransportProblem& switched_on = prepared.switched_on.problem;
+  const bool alike =
+      !prepared.steps.empty() && held.c_inlet == switched_on.c_inlet && held.c_initial == switched_on.c_initial;
+  return unit == Unit::held && alike ? Unit::switched_on : unit;
+}
+
+// A unit response asked for, and its place among all those asked for.
+struct Request {
+  Unit unit;
+  double x;
+  double t;
+  std::size_t slot;
+};
+bool before(const Request& a, const Request& b) {
+  if (a.unit != b.unit) return a.unit < b.unit;
+  return a.x != b.x ? a.x < b.x : a.t < b.t;
+}
+bool same_response(const Request& a, const Request& b) { return a.unit == b.unit && a.x == b.x && a.t == b.t; }
+
+// A curve by the closed routes, each distinct unit response evaluated once: the responses
+// asked for are recorded, the distinct ones evaluated, and the sums formed again from them
+// in the same order, so that every value is the one prepared_model_concentration gives. A
+// pulse or history whose times lie on the sampling grid shares most of them. The n-th
+// response of every observation (the held inlet, then each step) makes a run that is in
+// order already where the observations are, so that the runs are merged, not sorted.
+std::vector<double> closed_route_values(const PreparedModel& prepared, const std::vector<double>& x,
+                                        const std::vector<double>& t) {
+  if (prepared.route == ModelRoute::closed_forms && prepared.model.semi_infinite) {  // no units to share
+    std::vector<double> c(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) c[i] = prepared_model_concentration(prepared, x[i], t[i]);
+    return c;
+  }
+  std::vector<std::vector<Request>> runs;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double time = t[i] - prepared.lag;
+    if (!(time > 0.0)) continue;
+    std::size_t n = 0;
+    closed_route_concentration(prepared, x[i], time, [&](Unit unit, double at, double since) {
+      if (runs.size() == n) runs.emplace_back().reserve(x.size());
+      runs[n++].push_back({same_as(prepared, unit), at, since, count++});
+      return 0.0;
+    });
+  }
+  std::vector<Request> all, merged;
+  all.reserve(count);
+  merged.reserve(count);
+  for (std::vector<Request>& run : runs) {
+    if (!std::is_sorted(run.begin(), run.end(), before)) std::sort(run.begin(), run.end(), before);
+    merged.clear();
+    std::merge(all.begin(), all.end(), run.begin(), run.end(), std::back_inserter(merged), before);
+    all.swap(merged);
+  }
+  std::vector<double> units(count);
+  for (std::size_t j = 0; j < all.size(); ++j) {
+    const Request& r = all[j];
+    const bool repeated = j > 0 && same_response(all[j - 1], r);
+    units[r.slot] = repeated ? units[all[j - 1].slot] : unit_value(prepared, r.unit, r.x, r.t);
+  }
+  std::vector<double> c(x.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double time = t[i] - prepared.lag;
+    const auto recorded = [&](Unit, double, double) { return units[next++]; };
+    c[i] = !(time > 0.0) ? prepared.initial : closed_route_concentration(prepared, x[i], time, recorded);
   }
   return c;
 }
@@ -205,22 +319,23 @@ double prepared_model_concentration(const PreparedModel& prepared, double x, dou
 
 std::vector<double> prepared_model_values(const PreparedModel& prepared, const std::vector<double>& x,
                                           const std::vector<double>& t) {
+  if (prepared.route != ModelRoute::laplace) return closed_route_values(prepared, x, t);
   std::vector<double> c(x.size());
-  if (prepared.route != ModelRoute::laplace) {
-    for (std::size_t i = 0; i < x.size(); ++i) c[i] = prepared_model_concentration(prepared, x[i], t[i]);
-    return c;
-  }
   // The observations of each position together, in their order.
   std::vector<std::size_t> order(x.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+  if (!std::is_sorted(x.begin(), x.end()))  // data of one position, or in order, keep theirs
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
   std::vector<double> times;
   for (std::size_t first = 0; first < order.size();) {
     std::size_t end = first;
     times.clear();
     while (end < order.size() && x[order[end]] == x[order[first]]) times.push_back(t[order[end++]] - prepared.lag);
     if (by_exact_solution(prepared, x[order[first]])) {
-      for (std::size_t j = first; j < end; ++j) c[order[j]] = prepared_model_concentration(prepared, x[order[j]], t[order[j]]);
+      std::vector<double> at_x(end - first, x[order[first]]), at_t;
+      for (std::size_t j = first; j < end; ++j) at_t.push_back(t[order[j]]);
+      const std::vector<double> values = closed_route_values(prepared, at_x, at_t);
+      for (std::size_t j = first; j < end; ++j) c[order[j]] = values[j - first];
       first = end;
       continue;
     }

@@ -17,8 +17,9 @@
 // Every evaluation for a fit goes through a model prepared once for its parameter set: the
 // exact solution of exact/exact_solution.h for a concentration inlet observed as resident at
 // equilibrium (R a slower clock: v / R, D / R, k / R), the closed forms of
-// exact/equilibrium_forms.h for the other equilibrium models of the semi-infinite column, and
-// the Laplace-domain model of exact/laplace_model.h for the rest.
+// exact/equilibrium_forms.h for the other equilibrium models of the semi-infinite column and
+// of exact/finite_flux_form.h for a flux inlet on the finite column, and the Laplace-domain
+// model of exact/laplace_model.h for the rest.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -28,6 +29,7 @@
 #include "exact/column_conditions.h"
 #include "exact/equilibrium_forms.h"
 #include "exact/exact_solution.h"
+#include "exact/finite_flux_form.h"
 #include "exact/laplace_model.h"
 
 namespace ade1d {
@@ -114,7 +116,8 @@ struct PreparedModel {
   // equilibrium its flux-averaged concentration is the resident one (dc/dx = 0 there).
   PreparedSolution held;
   PreparedSolution switched_on;
-  PreparedEquilibrium closed;            // closed_forms
+  PreparedEquilibrium closed;            // closed_forms, semi-infinite
+  PreparedFluxColumn flux_column;        // closed_forms, finite: a flux inlet
   std::vector<InletLevel> levels;        // closed_forms: the history of levels
   PreparedColumnExperiment experiment;   // laplace
   bool outlet_exact = false;             // laplace
@@ -126,8 +129,11 @@ ModelRoute model_route(const ColumnModel& model, const ModelParameters& values);
 // C(x, t) for 0 <= x (<= L on a finite column) and t in the data's time: the initial value
 // while t - lag <= 0.
 double prepared_model_concentration(const PreparedModel& prepared, double x, double t);
-// The same at each (x[i], t[i]); the Laplace route inverts the times of each position
-// together, so a curve costs little more than one value.
+// The same at each (x[i], t[i]), the values of prepared_model_concentration to the bit on the
+// closed routes: the Laplace route inverts the times of each position together, so a curve
+// costs little more than one value; the closed routes evaluate each unit response once for
+// all the observations that ask for it at the same position and time since its step (a
+// pulse or history whose times lie on the sampling grid shares most of them).
 std::vector<double> prepared_model_values(const PreparedModel& prepared, const std::vector<double>& x,
                                           const std::vector<double>& t);
 // The same for a single (x, t); needs model_defined.

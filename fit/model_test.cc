@@ -91,9 +91,9 @@ TEST(Model, ALagShiftsTheModelExactly) {
 }
 
 // The routes to the model agree where they meet: the exact solution with R as a slower
-// clock and the Laplace-domain model, the closed forms of the semi-infinite column and the
-// Laplace-domain model, a history of one pulse and the pulse; and beta = 1 is the
-// equilibrium model.
+// clock and the Laplace-domain model, the closed forms of the semi-infinite column and of
+// the finite one with a flux inlet and the Laplace-domain model, a history of one pulse and
+// the pulse; and beta = 1 is the equilibrium model.
 TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
   ModelParameters p;
   p.v = 12.0;
@@ -116,15 +116,18 @@ TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
     laplace.kind = TransportModel::nonequilibrium;  // with beta < 1 and alpha = 0 below: one region, beta R
     cases.push_back({"retarded, two pulses", plain, laplace});
   }
-  for (const InletType inlet : {InletType::concentration, InletType::flux}) {
-    for (const ObservedConcentration observed : {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
-      ColumnModel closed{.length = 30.0, .semi_infinite = true};
-      closed.inlet_type = inlet;
-      closed.observed = observed;
-      closed.history = two_pulses;
-      ColumnModel laplace = closed;
-      laplace.kind = TransportModel::nonequilibrium;
-      cases.push_back({"semi-infinite forms", closed, laplace});
+  for (const bool semi_infinite : {true, false}) {
+    for (const InletType inlet : {InletType::concentration, InletType::flux}) {
+      for (const ObservedConcentration observed : {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
+        if (!semi_infinite && inlet == InletType::concentration) continue;  // the exact solution's, above
+        ColumnModel closed{.length = 30.0, .semi_infinite = semi_infinite};
+        closed.inlet_type = inlet;
+        closed.observed = observed;
+        closed.history = two_pulses;
+        ColumnModel laplace = closed;
+        laplace.kind = TransportModel::nonequilibrium;
+        cases.push_back({semi_infinite ? "semi-infinite forms" : "finite column, flux inlet", closed, laplace});
+      }
     }
   }
   for (const Case& c : cases) {
@@ -187,13 +190,18 @@ TEST(Model, TheFluxAtAFiniteColumnsOutletIsTheExactSolutions) {
   }
 }
 
-// A curve of the Laplace route, the times of each position inverted together, is the same
-// as each value alone, lag included.
+// A curve is its values, lag included: the Laplace route's, the times of each position
+// inverted together, to rounding; the closed routes', each unit response shared by the
+// observations that ask for it at the same time since its step (here a pulse of 1 sampled
+// every 0.5, with an initial value), exactly.
 TEST(Model, ACurveIsItsValues) {
-  ColumnModel m{.length = 30.0};
-  m.kind = TransportModel::nonequilibrium;
-  m.inlet_type = InletType::flux;
-  m.observed = ObservedConcentration::flux_averaged;
+  ColumnModel nonequilibrium{.length = 30.0};
+  nonequilibrium.kind = TransportModel::nonequilibrium;
+  nonequilibrium.inlet_type = InletType::flux;
+  nonequilibrium.observed = ObservedConcentration::flux_averaged;
+  ColumnModel flux_inlet{.length = 30.0, .pulse = true};
+  flux_inlet.inlet_type = InletType::flux;
+  const ColumnModel exact{.length = 30.0, .pulse = true};
   ModelParameters p;
   p.v = 12.0;
   p.D = 3.6;
@@ -201,14 +209,28 @@ TEST(Model, ACurveIsItsValues) {
   p.beta = 0.4;
   p.alpha = 0.8;
   p.lag = 0.3;
-  const std::vector<double> x = {30.0, 10.0, 30.0, 10.0, 30.0};
-  const std::vector<double> t = {0.2, 1.0, 2.0, 5.0, 9.0};
-  const PreparedModel prepared = prepare_model(m, p);
-  const std::vector<double> curve = prepared_model_values(prepared, x, t);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    EXPECT_NEAR(curve[i], prepared_model_concentration(prepared, x[i], t[i]), 1e-12) << i;
+  p.pulse = 1.0;
+  std::vector<double> x = {30.0, 10.0, 30.0, 10.0, 30.0}, t = {0.2, 1.0, 2.0, 5.0, 9.0};
+  for (int i = 1; i <= 12; ++i) {
+    x.insert(x.end(), {30.0, 10.0});
+    t.insert(t.end(), 2, p.lag + 0.5 * i);
   }
-  EXPECT_EQ(curve[0], 0.0);
+  for (const ColumnModel& m : {nonequilibrium, flux_inlet, exact}) {
+    for (const double initial : {0.0, 0.3}) {
+      p.initial = initial;
+      const PreparedModel prepared = prepare_model(m, p);
+      const std::vector<double> curve = prepared_model_values(prepared, x, t);
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        const double value = prepared_model_concentration(prepared, x[i], t[i]);
+        if (prepared.route == ModelRoute::laplace) {
+          EXPECT_NEAR(curve[i], value, 1e-12) << i;
+        } else {
+          EXPECT_EQ(curve[i], value) << static_cast<int>(prepared.route) << " " << initial << " " << i;
+        }
+      }
+      EXPECT_EQ(curve[0], initial);
+    }
+  }
 }
 
 TEST(Model, IsDefinedOnlyForPhysicalValues) {
