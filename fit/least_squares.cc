@@ -552,7 +552,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
     out.sweeps += 1;
   }
   for (const Parameter f : out.fitted) out.parameter_scale.push_back(parameter_scale(o, out.values, f, out.residual_scale));
-  if (!with_jacobian) return out;
+  if (!with_jacobian || stopped(s)) return out;
   out.jacobian = model_jacobian(o, s, out.values);
   out.sweeps += 1 + 2 * out.fitted.size();
   return out;
