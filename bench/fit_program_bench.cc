@@ -10,6 +10,8 @@
 // And for the nonequilibrium fit its parts: one evaluation of the model at the 40
 // observations, and ten short fits of the global stage's length from starts spread about
 // the given one, what a global stage of ten starts adds to the program's time.
+// And for the Python module: a data file that bench/fit_python_bench.py writes, which times
+// ade1d.fit on the same rows, and a thread's start, which each of its fits pays.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fit/fit_program.h"
@@ -231,11 +234,31 @@ void BM_RetardedEffluent(benchmark::State& state) {
                       flux_observed ? "flux" : "resident", "--pulse", "10", "--v", "6", "--fit", "D,R"});
 }
 
+// The data file that ADE1D_FIT_BENCH_DATA names, at the outlet of a column 30 long, v and D
+// fitted from the data alone: the program's side of bench/fit_python_bench.py, which
+// writes the file and times ade1d.fit on the same rows.
+void BM_GivenDataFile(benchmark::State& state) {
+  const char* path = std::getenv("ADE1D_FIT_BENCH_DATA");
+  if (path == nullptr) {
+    state.SkipWithError("ADE1D_FIT_BENCH_DATA names no data file");
+    return;
+  }
+  run_program(state, {path, "--length", "30"});
+}
+
+// A thread started and joined: what the Python module's fit pays to run the fit on a thread
+// of its own while the caller waits without the interpreter's lock.
+void BM_ThreadStart(benchmark::State& state) {
+  for (auto _ : state) std::thread([] {}).join();
+}
+
 // Argument 0: the model's own values; 1: with noise.
 BENCHMARK(BM_Nonequilibrium)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonequilibriumEvaluation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NonequilibriumShortFits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Equilibrium)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetardedEffluent)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GivenDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadStart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -339,6 +339,13 @@ DataFile data_file_operand(std::string_view operand) {
   return {std::string(operand.substr(0, at)), x};
 }
 
+std::optional<double> two_column_position(const FitOptions& o, const DataFile& f) {
+  if (f.x) return f.x;
+  if (o.x) return o.x;
+  if (o.length_given && !o.setup.model.semi_infinite) return o.setup.model.length;
+  return std::nullopt;
+}
+
 Diagnostic parse_fit_options(const std::vector<std::string_view>& args, FitOptions& o) {
   o = FitOptions{};
   o.setup.fitted[static_cast<std::size_t>(Parameter::v)] = true;

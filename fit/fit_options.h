@@ -51,6 +51,10 @@ struct FitOptions {
 // ("run@home.csv"). The same file may be given twice, at two positions.
 DataFile data_file_operand(std::string_view operand);
 
+// The position of a file's rows when it has no column x: its own @X, else --x, else the
+// outlet when --length was given; none: the reader refuses such a file, naming --x.
+std::optional<double> two_column_position(const FitOptions& o, const DataFile& f);
+
 // Reads the arguments after the program's name. A usage error is the diagnostic that names
 // what was wrong: "--D must be above 0", "unknown option --q" (and those of
 // parse_command_line). An option that only matters with another is refused without it

@@ -13,10 +13,9 @@
 #include "cli/temporary_guard.h"
 #include "fit/fit_figure.h"
 #include "fit/fit_json.h"
-#include "fit/global_fit.h"
 #include "fit/fit_options.h"
+#include "fit/fit_results.h"
 #include "fit/run_file.h"
-#include "fit/start_values.h"
 #include "io/channel_text.h"
 
 namespace ade1d {
@@ -49,15 +48,6 @@ std::string data_name(const FitOptions& o) {
 std::string where(const std::string& file, Diagnostic e) {
   e.file = file;
   return format_diagnostic(e);
-}
-
-// The position of a file's rows when it has no column x: its own @X, else --x, else the
-// outlet when --length was given; none: the reader refuses such a file, naming --x.
-std::optional<double> two_column_position(const FitOptions& o, const DataFile& f) {
-  if (f.x) return f.x;
-  if (o.x) return o.x;
-  if (o.length_given && !o.setup.model.semi_infinite) return o.setup.model.length;
-  return std::nullopt;
 }
 
 // One unit from the options against the one the data's header gave; "" or the conflict.
@@ -95,12 +85,8 @@ std::string read_data(const FitOptions& o, Observations& observations) {
                                settle_unit(o.concentration_unit, "--conc-unit", "c", u.concentration)}) {
     if (!e.empty()) return e;
   }
-  const std::size_t p = fitted_parameters(o.setup).size();
-  if (observations.t.size() <= p) {
-    return data_name(o) + ": " + std::to_string(observations.t.size()) + " observations cannot determine " +
-           std::to_string(p) + " fitted parameters; a fit needs more observations than parameters";
-  }
-  return "";
+  const std::string too_few = too_few_observations(observations, o.setup);
+  return too_few.empty() ? "" : data_name(o) + ": " + too_few;
 }
 
 // Every output asked for, staged; the fault of the first that cannot be made. The
@@ -125,16 +111,14 @@ Diagnostic stage_all(const FitOptions& o, const FitReport& r, bool trusted, Outp
 }
 
 int fit_and_write(const FitOptions& o, const Observations& observations) {
-  const ModelParameters start = starting_values(observations, o.setup);
-  const FitOutcome outcome = global_fit(observations, o.setup, start);
-  if (!outcome.produced) {
-    report_fault(PROGRAM, {"", 0, outcome.error});
+  const FitResults f = fit_results(observations, o.setup);
+  if (!f.outcome.produced) {
+    report_fault(PROGRAM, {"", 0, f.outcome.error});
     return EXIT_FAILED;
   }
-  const FitStatistics statistics = fit_statistics(observations, outcome);
-  const FitReport r{data_name(o), &observations, &o.setup, &outcome, &statistics, &start};
+  const FitReport r = report_of(f, data_name(o), observations, o.setup);
   std::string report = fit_report_text(r, o.table);
-  const std::string trouble = fit_trouble(outcome, statistics);
+  const std::string& trouble = f.trouble;
   OutputSet set;
   RunGrid grid;
   if (const Diagnostic fault = stage_all(o, r, trouble.empty(), set, grid); failed(fault)) {

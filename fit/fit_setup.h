@@ -2,6 +2,7 @@
 // the command line gave them (starting values of the fitted, values of the fixed).
 #pragma once
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "fit/model.h"
@@ -13,7 +14,12 @@ struct FitSetup {
   ModelParameters values;  // as given; inlet 1 and initial 0 unless given
   std::array<bool, PARAMETER_COUNT> fitted{};
   std::array<bool, PARAMETER_COUNT> given{};
+  // When set and true, the fit ends at its next step with an outcome that says it was
+  // stopped (STOPPED_REASON); someone waiting for it has given up.
+  const std::atomic<bool>* stop = nullptr;
 };
+
+inline bool stopped(const FitSetup& s) { return s.stop != nullptr && s.stop->load(); }
 
 inline bool is_fitted(const FitSetup& s, Parameter p) { return s.fitted[static_cast<std::size_t>(p)]; }
 inline bool is_given(const FitSetup& s, Parameter p) { return s.given[static_cast<std::size_t>(p)]; }

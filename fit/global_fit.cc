@@ -132,6 +132,7 @@ FitOutcome global_fit(const Observations& o, const FitSetup& s, const ModelParam
   std::vector<double> ssq;
   std::size_t best = 0;
   for (const ModelParameters& from : starts) {
+    if (stopped(s)) break;
     short_fits.push_back(fit_observations(o, s, from, SHORT_ITERATIONS, false));
     if (!short_fits.back().produced) return short_fits.back();
     ssq.push_back(scaled_ssq(o, short_fits.back()));

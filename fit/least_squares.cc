@@ -304,6 +304,10 @@ Stop iterate(const Problem& q, gsl_multifit_nlinear_workspace* w, std::size_t ma
     return Stop::converged;
   }
   while (out.iterations < max_iterations) {
+    if (stopped(*q.s)) {
+      out.stop_reason = STOPPED_REASON;
+      return Stop::failed;
+    }
     const int status = gsl_multifit_nlinear_iterate(w);
     if (status == GSL_ENOPROG) {
       // Every step the trust region allowed, down to a tiny one, made the residuals larger:
@@ -447,6 +451,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
                             std::size_t max_iterations, bool with_jacobian, double offset_tolerance) {
   FitOutcome out;
   out.model = s.model;
+  out.stop = s.stop;
   out.fitted = fitted_parameters(s);
   out.at_bound.assign(out.fitted.size(), false);
   out.residual_scale = residual_scale_of(o, s);
@@ -547,7 +552,7 @@ FitOutcome fit_observations(const Observations& o, const FitSetup& s, const Mode
     out.sweeps += 1;
   }
   for (const Parameter f : out.fitted) out.parameter_scale.push_back(parameter_scale(o, out.values, f, out.residual_scale));
-  if (!with_jacobian) return out;
+  if (!with_jacobian || stopped(s)) return out;
   out.jacobian = model_jacobian(o, s, out.values);
   out.sweeps += 1 + 2 * out.fitted.size();
   return out;

@@ -1,6 +1,7 @@
 // The fit: the fitted parameters by the trust-region Levenberg-Marquardt solver of the GNU
 // Scientific Library, from starting values, with the Jacobian of the model at the end.
 #pragma once
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -25,6 +26,9 @@ constexpr double ROUNDING_RESIDUAL = 1e-11;
 constexpr double STALLED_OFFSET_TOLERANCE = 1e-3;
 // An iteration that has not converged after this many steps stops and says so.
 constexpr std::size_t MAX_ITERATIONS = 200;
+
+// The stop reason of a fit ended by its setup's stop flag.
+constexpr const char* STOPPED_REASON = "stopped before convergence";
 
 // What the global stage (global_fit.h) found: how many local fits from different starts
 // ended at the reported minimum, and the best other minimum, if any.
@@ -61,6 +65,7 @@ struct FitOutcome {
   std::vector<double> jacobian;
   std::vector<double> parameter_scale;  // per fitted parameter, as parameter_scale gives it
   StartsSummary global;
+  const std::atomic<bool>* stop = nullptr;  // the setup's, for the refits that follow (profiles)
 };
 
 // Fits the setup's fitted parameters to the observations, each residual times its weight

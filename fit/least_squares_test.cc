@@ -4,6 +4,7 @@
 #include <gsl/gsl_linalg.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -100,6 +101,30 @@ TEST(LeastSquares, SaysWhenTheIterationStopsShort) {
   EXPECT_EQ(f.stop_reason, "no convergence within 1 iteration");
   // The best values found so far are kept: nearer than the start.
   EXPECT_LT(std::fabs(f.values.v - 1.0), 0.5);
+}
+
+// Someone waiting for the fit gave up: every stage ends at its next step, unconverged,
+// saying so, and the profiles find no end.
+TEST(LeastSquares, AStopFlagEndsEveryStageAtItsNextStep) {
+  const ColumnModel column{.length = 1.0, .semi_infinite = false, .pulse = false};
+  Observations o = model_observations(column, model_values(1.0, 0.01), even_times(40, 2.0), {1.0});
+  for (std::size_t i = 0; i < o.c.size(); ++i) o.c[i] += 0.01 * (static_cast<double>(i % 3) - 1.0);  // noise
+  FitSetup s = setup_fitting(column, model_values(0.5, 0.05), {Parameter::v, Parameter::D});
+  const FitOutcome done = fit_observations(o, s, s.values);
+  std::atomic<bool> stop{true};
+  s.stop = &stop;
+  for (const FitOutcome& f : {fit_observations(o, s, s.values), global_fit(o, s, s.values)}) {
+    ASSERT_TRUE(f.produced);
+    EXPECT_FALSE(f.converged);
+    EXPECT_EQ(f.iterations, 0u);
+    EXPECT_EQ(f.stop_reason, STOPPED_REASON);
+  }
+  FitOutcome stopped_later = done;
+  stopped_later.stop = &stop;
+  const FitStatistics st = fit_statistics(o, done);
+  for (const ProfileInterval& p : profile_intervals(o, stopped_later, st.std_error, st.t_quantile)) {
+    EXPECT_TRUE(std::isnan(p.low) && std::isnan(p.high));
+  }
 }
 
 TEST(LeastSquares, ProducesNoValuesWithoutAModelOrEnoughData) {

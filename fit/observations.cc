@@ -243,6 +243,25 @@ std::string number_text(double v) {
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
+}  // namespace
+
+std::string row_refusal(double t, double x, bool weighted, double sd, const DataLayout& layout, std::size_t rows_before) {
+  if (t < 0.0) return "the time " + number_text(t) + " is below 0";
+  if (x < 0.0) return "the position " + number_text(x) + " is below 0";
+  if (!layout.semi_infinite && x > layout.length) {
+    return "the position " + number_text(x) + " lies beyond the outlet at " + number_text(layout.length);
+  }
+  if (weighted && !(sd >= MIN_SD && sd <= MAX_SD)) {
+    return "the standard deviation " + number_text(sd) + " is not within 1e-100 to 1e100: each observation's weight is 1/sd";
+  }
+  if (rows_before == MAX_OBSERVATIONS) {
+    return "more than " + std::to_string(MAX_OBSERVATIONS) + " observations, more than a fit can take";
+  }
+  return "";
+}
+
+namespace {
+
 // Reads one data row into out, checked against the layout.
 Diagnostic read_row(const std::vector<std::string_view>& fields, int line, const Columns& columns, Separator separator,
                    const DataLayout& layout, Observations& out) {
@@ -259,19 +278,9 @@ Diagnostic read_row(const std::vector<std::string_view>& fields, int line, const
       return error_at(line, problem);
     }
   }
-  if (value[T] < 0.0) return error_at(line, "the time " + number_text(value[T]) + " is below 0");
-  if (value[X] < 0.0) return error_at(line, "the position " + number_text(value[X]) + " is below 0");
-  if (!layout.semi_infinite && value[X] > layout.length) {
-    return error_at(line, "the position " + number_text(value[X]) + " lies beyond the outlet at " +
-                              number_text(layout.length));
-  }
   const bool weighted = columns.index[SD] >= 0;
-  if (weighted && !(value[SD] >= MIN_SD && value[SD] <= MAX_SD)) {
-    return error_at(line, "the standard deviation " + number_text(value[SD]) +
-                              " is not within 1e-100 to 1e100: each observation's weight is 1/sd");
-  }
-  if (out.t.size() == MAX_OBSERVATIONS) {
-    return error_at(line, "more than " + std::to_string(MAX_OBSERVATIONS) + " observations, more than a fit can take");
+  if (const std::string e = row_refusal(value[T], value[X], weighted, value[SD], layout, out.t.size()); !e.empty()) {
+    return error_at(line, e);
   }
   out.t.push_back(value[T]);
   out.x.push_back(value[X]);
@@ -297,10 +306,14 @@ Diagnostic columns_of_first_row(std::size_t count, int line, Columns& columns) {
 // A UTF-8 byte-order mark, which some spreadsheets write ahead of the first header.
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
+}  // namespace
+
 std::string no_position(const DataLayout& layout) {
   return std::string("the data has no column x and no position was given for it: give --x X") +
          (layout.semi_infinite ? "" : ", or --length L for data at the outlet");
 }
+
+namespace {
 
 Diagnostic read_all(std::string_view text, const DataLayout& layout, Observations& out) {
   std::size_t pos = text.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;

@@ -74,6 +74,18 @@ struct DataLayout {
 // whole file.
 Diagnostic read_observations(std::string_view text, const DataLayout& layout, Observations& out);
 
+// Why a row of finite numbers cannot be fitted, as the reader says it of a row of a file
+// (without the file and line): "" or "the time -1 is below 0", "the position 31 lies
+// beyond the outlet at 30", "the standard deviation 0 is not within 1e-100 to 1e100: ...",
+// "more than 10000 observations, ..." when rows_before rows are already read. sd is
+// looked at only when weighted.
+std::string row_refusal(double t, double x, bool weighted, double sd, const DataLayout& layout, std::size_t rows_before);
+
+// Why data without a column x and no position given for it are refused: "the data has no
+// column x and no position was given for it: give --x X, or --length L for data at the
+// outlet" (the last part only on a column with an outlet).
+std::string no_position(const DataLayout& layout);
+
 // True for a unit as a header or an option may give it (the rule above).
 bool valid_unit(std::string_view unit);
 

@@ -136,6 +136,7 @@ double side(Profile& pr, const ModelParameters& best, double best_ssq, double se
   std::vector<Refit> refits = {{estimate, best}};
   double step = t_quantile * se, trial = estimate + direction * step;
   for (int refits_made = 0; refits_made < PROFILE_REFITS; ++refits_made) {
+    if (stopped(pr.setup)) return NAN;
     if (positive(pr.held) && trial <= 0.0) trial = 0.5 * b.inside;
     if (trial < floor) trial = floor;
     const double ssq = profile_ssq(pr, start_at(pr, refits, ridge, trial), refits);
@@ -210,6 +211,7 @@ std::vector<ProfileInterval> profile_intervals(const Observations& o, const FitO
     pr.residual_scale = fit.residual_scale;
     pr.level = level;
     pr.setup.model = fit.model;
+    pr.setup.stop = fit.stop;
     for (const Parameter f : fit.fitted) {
       pr.setup.fitted[static_cast<std::size_t>(f)] = f != pr.held;
       pr.setup.given[static_cast<std::size_t>(f)] = true;

@@ -156,6 +156,14 @@ RunValues read_parameters(const std::filesystem::path& path) {
   return taken(given_values(read));
 }
 
+RunValues parameters_from_text(const std::string& text) {
+  RunValues read;
+  if (const Diagnostic fault = read_run_parameters(text, read.p, read.restricted); failed(fault)) {
+    throw py::value_error(format_diagnostic(fault));
+  }
+  return taken(given_values(read));
+}
+
 void write_parameters(const RunValues& v, const std::filesystem::path& path) {
   OutputSet set;
   if (const Diagnostic fault = stage_output(set, path.string(), parameter_text(v)); failed(fault)) {
@@ -208,13 +216,11 @@ it, so no half-written file is ever left; OSError when it cannot be written.)");
   parameters.def("__hash__", [](const RunValues& v) { return py::hash(py::str(parameter_text(v))); });
   parameters.def("__repr__", &parameters_repr);
   // Pickled as the parameter file's text, for a pool of processes.
-  parameters.def(py::pickle(&parameter_text, [](const std::string& text) {
-    RunValues read;
-    if (const Diagnostic fault = read_run_parameters(text, read.p, read.restricted); failed(fault)) {
-      throw py::value_error(format_diagnostic(fault));
-    }
-    return taken(given_values(read));
-  }));
+  parameters.def_static("from_text", &parameters_from_text, py::arg("text"),
+                        R"(Reads the text of a parameter file (as text() gives it), as read() reads a file;
+ValueError naming the line for a value the run would not read or would refuse.)");
+  // Pickled as the parameter file's text, for a pool of processes.
+  parameters.def(py::pickle(&parameter_text, &parameters_from_text));
 }
 
 // ---- Runs ----

@@ -16,3 +16,15 @@ __all__ += ["OutputFile", "Parameters", "RunResult", "read_output", "run"]
 from ._ade1d import exact
 
 __all__ += ["exact"]
+
+# The fit and the models
+from ._ade1d import FitResult, fit, model
+
+
+def _fit_to_params(self, points=100):
+    """The fitted values as ade1d.Parameters, read from the text of to_params_text(points)."""
+    return Parameters.from_text(self.to_params_text(points))
+
+
+FitResult.to_params = _fit_to_params
+__all__ += ["FitResult", "fit", "model"]
