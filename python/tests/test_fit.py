@@ -236,20 +236,35 @@ def test_two_fits_in_two_threads_overlap():
     assert results[0].to_json() == results[1].to_json()
 
 
-def test_ctrl_c_stops_a_long_fit_promptly():
+# Ctrl-C stops a fit in the main thread, and one in a thread of a pool too (the main thread
+# gets its KeyboardInterrupt as ever, while the thread's fit raises its own).
+@pytest.mark.parametrize("where", ["main", "thread"])
+def test_ctrl_c_stops_a_long_fit_promptly(where):
     script = f"""
 import os, signal, sys, threading, time
 import numpy as np
 sys.path.insert(0, {os.path.dirname(__file__)!r})
 import test_fit, ade1d
 data, keywords = test_fit.long_fit()
+outcome = []
+def work():
+    try:
+        ade1d.fit(data["t"], data["c"], x=data["x"], **keywords)
+        outcome.append("finished")
+    except KeyboardInterrupt:
+        outcome.append("interrupted")
 threading.Timer(1.0, os.kill, (os.getpid(), signal.SIGINT)).start()
 start = time.monotonic()
-try:
-    ade1d.fit(data["t"], data["c"], x=data["x"], **keywords)
-    print("finished", time.monotonic() - start)
-except KeyboardInterrupt:
-    print("interrupted", time.monotonic() - start)
+if {where!r} == "main":
+    work()
+else:
+    threading.Thread(target=work).start()
+    while not outcome:  # the main thread's own KeyboardInterrupt comes meanwhile
+        try:
+            time.sleep(0.01)
+        except KeyboardInterrupt:
+            pass
+print(outcome[0], time.monotonic() - start)
 """
     out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=600)
     word, seconds = out.stdout.split()
