@@ -46,18 +46,19 @@ const std::filesystem::path& folder() {
   return path;
 }
 
+// Data at x (of columns t, c), `count` times every `interval`.
 std::string write_data(const std::string& name, const ColumnModel& model, const ModelParameters& values, double noise,
-                       double interval = 0.25) {
+                       double interval = 0.25, int count = 40, double x = 30.0) {
   std::unique_ptr<gsl_rng, void (*)(gsl_rng*)> rng(gsl_rng_alloc(gsl_rng_mt19937), gsl_rng_free);
   gsl_rng_set(rng.get(), 7);
   const std::string path = (folder() / name).string();
   std::ofstream out(path);
   out << "t, c\n";
   char row[64];
-  for (int i = 1; i <= 40; ++i) {
+  for (int i = 1; i <= count; ++i) {
     const double t = interval * i;
     const double error = noise > 0.0 ? gsl_ran_gaussian(rng.get(), noise) : 0.0;
-    std::snprintf(row, sizeof row, "%.4f, %.12g\n", t, model_concentration(model, values, 30.0, t) + error);
+    std::snprintf(row, sizeof row, "%.4f, %.12g\n", t, model_concentration(model, values, x, t) + error);
     out << row;
   }
   return path;
@@ -231,11 +232,27 @@ void BM_RetardedEffluent(benchmark::State& state) {
                       flux_observed ? "flux" : "resident", "--pulse", "10", "--v", "6", "--fit", "D,R"});
 }
 
+// The same solute observed inside the column, at x = 15, through a concentration inlet as
+// the flux-averaged concentration: 80 observations every 0.5 to t = 40, D and R fitted.
+void BM_RetardedInside(benchmark::State& state) {
+  ColumnModel model{.length = 30.0, .pulse = true};
+  model.observed = ObservedConcentration::flux_averaged;
+  ModelParameters values;
+  values.v = 6.0;
+  values.D = 9.0;
+  values.R = 2.5;
+  values.pulse = 10.0;
+  const std::string data = write_data("inside.csv", model, values, 0.01, 0.5, 80, 15.0);
+  run_program(state, {data, "--length", "30", "--x", "15", "--observed", "flux", "--pulse", "10", "--v", "6", "--fit",
+                      "D,R"});
+}
+
 // Argument 0: the model's own values; 1: with noise.
 BENCHMARK(BM_Nonequilibrium)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonequilibriumEvaluation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NonequilibriumShortFits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Equilibrium)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetardedEffluent)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetardedInside)->Unit(benchmark::kMillisecond);
 
 }  // namespace
