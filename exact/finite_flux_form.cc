@@ -64,16 +64,15 @@ FluxSeries flux_series(double v, double dispersion, double k, bool flux_observed
 
 // The same for a concentration inlet observed as flux-averaged: the exact solution's terms,
 // which stop where these do, in the flux-averaged shape.
-FluxSeries concentration_inlet_series(double v, double dispersion, double k, double t) {
-  const Series first_type = series_terms(v, dispersion, k, 1.0, t);
-  FluxSeries s{first_type.h, dispersion, k, {}};
+FluxSeries concentration_inlet_series(const Series& first_type) {
+  FluxSeries s{first_type.h, first_type.dispersion, first_type.k, {}};
   for (const SeriesTerm& first : first_type.terms) {
     FluxSeriesTerm term;
     term.beta = first.beta;
     term.rate = first.rate;
     term.sine = 0.5 * first.coefficient;
     term.cosine = -first.coefficient * first.beta / (2.0 * s.h);
-    term.decayed = first.rate / (first.rate + k);
+    term.decayed = first.rate / (first.rate + s.k);
     term.outlet_sine = first.outlet_sine;
     term.outlet_cosine = std::cos(first.beta);
     s.terms.push_back(term);
@@ -99,15 +98,21 @@ double steady_profile(const PreparedFluxColumn& f, const SourceTerms& s, double 
   return std::exp(-s.excess * x) * numerator / denominator;
 }
 
-UnitResponses series_responses(const PreparedFluxColumn& f, double x, double t) {
-  const FluxSeries& s = f.series;
+// A term's sine sin(beta x) + cosine cos(beta x) at 0 <= x <= 1.
+double term_shape(const PreparedFluxColumn& f, const FluxSeriesTerm& term, double x) {
   const bool outlet = x == 1.0;
-  const bool with_cosine = !(f.flux_inlet && f.flux_observed);
+  const double sine = term.sine * (outlet ? term.outlet_sine : std::sin(term.beta * x));
+  if (f.flux_inlet && f.flux_observed) return sine;  // no cosine
+  return sine + term.cosine * (outlet ? term.outlet_cosine : std::cos(term.beta * x));
+}
+
+// The terms' shapes at x are the point's where given.
+UnitResponses series_responses(const PreparedFluxColumn& f, double x, double t, const FluxColumnPoint* point) {
+  const FluxSeries& s = f.series;
   double plain = 0.0, decayed = 0.0;
-  for (const FluxSeriesTerm& term : s.terms) {
-    const double bx = term.beta * x;
-    double shape = term.sine * (outlet ? term.outlet_sine : std::sin(bx));
-    if (with_cosine) shape += term.cosine * (outlet ? term.outlet_cosine : std::cos(bx));
+  for (std::size_t m = 0; m < s.terms.size(); ++m) {
+    const FluxSeriesTerm& term = s.terms[m];
+    const double shape = point != nullptr ? point->shapes[m] : term_shape(f, term, x);
     const double wave = std::exp(s.h * x - term.rate * t) * shape;
     plain += wave;
     decayed += term.decayed * wave;
@@ -188,7 +193,8 @@ double concentration_inlet_image_response(const SourceTerms& s, double x, double
 }
 
 // U0, or U where decayed, by the form that is exact at (x, t) on the unit column.
-double unit_response(const PreparedFluxColumn& f, bool decayed, double x, double t) {
+double unit_response(const PreparedFluxColumn& f, bool decayed, double x, double t,
+                     const FluxColumnPoint* point = nullptr) {
   const SourceTerms& s = decayed ? f.unit.terms.decayed : f.unit.terms.plain;
   // Nothing returns from the outlet to an advected front.
   if (f.unit.form == ExactForm::advected_front) {
@@ -199,13 +205,17 @@ double unit_response(const PreparedFluxColumn& f, bool decayed, double x, double
     return f.flux_inlet ? flux_inlet_image_response(s, f.flux_observed, x, t)
                         : concentration_inlet_image_response(s, x, t);
   }
-  const UnitResponses u = series_responses(f, x, t);
+  const UnitResponses u = series_responses(f, x, t, point);
   return decayed ? u.with_decay : u.without_decay;
 }
 
 }  // namespace
 
 PreparedFluxColumn prepare_flux_column(const EquilibriumProblem& p, double length) {
+  return prepare_flux_column(p, length, Series{});
+}
+
+PreparedFluxColumn prepare_flux_column(const EquilibriumProblem& p, double length, const Series& first_type) {
   PreparedFluxColumn f;
   f.length = length;
   f.flux_inlet = p.inlet == InletType::flux;
@@ -218,8 +228,13 @@ PreparedFluxColumn prepare_flux_column(const EquilibriumProblem& p, double lengt
   // The series serves only from the images' earliest failure on.
   if (f.unit.form == ExactForm::dispersive && !images_always_suffice(m.velocity, m.dispersion)) {
     const double from = SERIES_TIME_PART * earliest_series_time(m.velocity, m.dispersion);
-    f.series = f.flux_inlet ? flux_series(m.velocity, m.dispersion, m.reaction_rate, f.flux_observed, from)
-                            : concentration_inlet_series(m.velocity, m.dispersion, m.reaction_rate, from);
+    if (f.flux_inlet) {
+      f.series = flux_series(m.velocity, m.dispersion, m.reaction_rate, f.flux_observed, from);
+    } else if (!first_type.terms.empty()) {
+      f.series = concentration_inlet_series(first_type);
+    } else {
+      f.series = concentration_inlet_series(series_terms(m.velocity, m.dispersion, m.reaction_rate, 1.0, from));
+    }
   }
   return f;
 }
@@ -228,6 +243,17 @@ UnitResponses flux_column_responses(const PreparedFluxColumn& f, double x, doubl
   x = std::clamp(x / f.length, 0.0, 1.0);
   const double without_decay = unit_response(f, false, x, t);
   return {without_decay, f.unit.moving.reaction_rate == 0.0 ? without_decay : unit_response(f, true, x, t)};
+}
+
+FluxColumnPoint flux_column_point(const PreparedFluxColumn& f, double x) {
+  FluxColumnPoint point{x, std::clamp(x / f.length, 0.0, 1.0), {}};
+  point.shapes.reserve(f.series.terms.size());
+  for (const FluxSeriesTerm& term : f.series.terms) point.shapes.push_back(term_shape(f, term, point.unit_x));
+  return point;
+}
+
+double flux_column_point_response(const PreparedFluxColumn& f, const FluxColumnPoint& point, bool decayed, double t) {
+  return unit_response(f, decayed && f.unit.moving.reaction_rate != 0.0, point.unit_x, t, &point);
 }
 
 double flux_column_history_concentration(const PreparedFluxColumn& f, std::span<const InletLevel> history, double x,

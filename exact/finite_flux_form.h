@@ -76,6 +76,7 @@
 
 #include "exact/column_conditions.h"
 #include "exact/equilibrium_forms.h"
+#include "exact/series_form.h"
 #include "exact/unit_responses.h"
 
 namespace ade1d {
@@ -116,9 +117,26 @@ struct PreparedFluxColumn {
 // Needs equilibrium_problem_defined, a flux inlet or flux-averaged observations, v > 0 and
 // length > 0 finite.
 PreparedFluxColumn prepare_flux_column(const EquilibriumProblem& problem, double length);
+// The same, for a concentration inlet taking the series' terms from the exact solution's of
+// the problem on the unit column (v / RL, D / RL^2, k / R), `first_type`, where that is
+// prepared already, rather than finding them again (they are found where it is empty).
+PreparedFluxColumn prepare_flux_column(const EquilibriumProblem& problem, double length, const Series& first_type);
 
 // U0 and U of a unit step into a clean column at 0 <= x <= L (clamped to the column), t > 0.
 UnitResponses flux_column_responses(const PreparedFluxColumn& prepared, double x, double t);
+
+// The series' term shapes at one position x (in the unit of L), for the many times of a
+// curve there.
+struct FluxColumnPoint {
+  double x = 0.0;
+  double unit_x = 0.0;  // x / L clamped to the column
+  std::vector<double> shapes;
+};
+FluxColumnPoint flux_column_point(const PreparedFluxColumn& prepared, double x);
+
+// U (decayed) or U0 at the point's x, the values of flux_column_responses to the bit.
+double flux_column_point_response(const PreparedFluxColumn& prepared, const FluxColumnPoint& point, bool decayed,
+                                  double t);
 
 // The observed concentration under a history of levels (inlet_history_defined), as
 // equilibrium_history_concentration has it: the initial value for t <= 0.

@@ -157,14 +157,15 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) 
       break;
     case ModelRoute::closed_forms: {
       const EquilibriumProblem e{p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed};
+      prepared.levels = levels;
+      prepared.outlet_exact = outlet_by_exact_solution(model, p);
+      // The outlet's exact solution has the series of the flux-averaged one inside.
+      if (prepared.outlet_exact) prepare_exact_solution(prepared, p, levels);
       if (model.semi_infinite) {
         prepared.closed = prepare_equilibrium(e);
       } else {
-        prepared.flux_column = prepare_flux_column(e, model.length);
+        prepared.flux_column = prepare_flux_column(e, model.length, prepared.held.series);
       }
-      prepared.levels = levels;
-      prepared.outlet_exact = outlet_by_exact_solution(model, p);
-      if (prepared.outlet_exact) prepare_exact_solution(prepared, p, levels);
       break;
     }
     case ModelRoute::laplace:
@@ -291,11 +292,21 @@ std::vector<double> closed_route_values(const PreparedModel& prepared, const std
     std::merge(all.begin(), all.end(), run.begin(), run.end(), std::back_inserter(merged), before);
     all.swap(merged);
   }
+  // The flux column's units come in runs of one position, which share the series' shapes there.
   std::vector<double> units(count);
+  FluxColumnPoint point;
+  bool point_made = false;
   for (std::size_t j = 0; j < all.size(); ++j) {
     const Request& r = all[j];
-    const bool repeated = j > 0 && same_response(all[j - 1], r);
-    units[r.slot] = repeated ? units[all[j - 1].slot] : unit_value(prepared, r.unit, r.x, r.t);
+    if (j > 0 && same_response(all[j - 1], r)) {
+      units[r.slot] = units[all[j - 1].slot];
+    } else if (r.unit == Unit::flux_plain || r.unit == Unit::flux_decayed) {
+      if (!point_made || point.x != r.x) point = flux_column_point(prepared.flux_column, r.x);
+      point_made = true;
+      units[r.slot] = flux_column_point_response(prepared.flux_column, point, r.unit == Unit::flux_decayed, r.t);
+    } else {
+      units[r.slot] = unit_value(prepared, r.unit, r.x, r.t);
+    }
   }
   std::vector<double> c(x.size());
   std::size_t next = 0;

@@ -160,7 +160,8 @@ TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
 // where dc/dx = 0, is the resident one, which the exact solution gives: it agrees with the
 // Laplace-domain model from Peclet 0.1 to 1000, before the front to the tail, with R,
 // decay, an initial value and two pulses, and is the resident value to the bit; inside the
-// column the finite column's closed forms serve, and a curve of both is its values.
+// column the finite column's closed forms serve, with the exact solution's series, and a
+// curve of both is its values.
 TEST(Model, TheFluxAtAFiniteColumnsOutletIsTheExactSolutions) {
   ColumnModel m{.length = 30.0};
   m.observed = ObservedConcentration::flux_averaged;
@@ -186,8 +187,9 @@ TEST(Model, TheFluxAtAFiniteColumnsOutletIsTheExactSolutions) {
                   1e-9 * p.inlet)
           << peclet << " " << arrivals;
       EXPECT_EQ(prepared_model_concentration(prepared, m.length, time), model_concentration(resident, p, m.length, time));
-      EXPECT_EQ(prepared_model_concentration(prepared, 10.0, time),
-                flux_column_history_concentration(prepared.flux_column, m.history, 10.0, time));
+      const double inside = prepared_model_concentration(prepared, 10.0, time);
+      EXPECT_EQ(inside, flux_column_history_concentration(prepared.flux_column, m.history, 10.0, time));
+      EXPECT_NEAR(inside, column_concentration(laplace, 10.0, time), 1e-9 * p.inlet) << peclet << " " << arrivals;
       x.insert(x.end(), {m.length, 10.0});
       t.insert(t.end(), {time, time});
     }
