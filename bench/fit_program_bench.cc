@@ -7,6 +7,7 @@
 //     beta = 0.5, alpha = 0.3 fitted from D = 3, beta = 0.6, alpha = 0.5;
 //   equilibrium: a step with v = 12, D = 3.6 fitted from the data alone, for each inlet type,
 //     observation and column.
+// A retarded solute's pulse is fitted as the effluent and, inside the column, at x = 15.
 // And for the nonequilibrium fit its parts: one evaluation of the model at the 40
 // observations, and ten short fits of the global stage's length from starts spread about
 // the given one, what a global stage of ten starts adds to the program's time.

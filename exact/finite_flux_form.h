@@ -56,8 +56,8 @@
 // through each term's flux-averaged shape e^(hx) sin(beta x) - (1 / 2h) d/dx e^(hx) sin(beta x),
 //   flux-averaged   U = S_c(x) - sum a_m (beta_m^2 + h^2) / (beta_m^2 + h^2 + k / D)
 //                               e^(hx - mu_m t) (sin(beta_m x) / 2 - beta_m cos(beta_m x) / 2h)
-// (the terms' sum converges for t > 0, and term by term it is the series' own flux-averaged
-// concentration). S = S_f = S_c = 1 without decay. It serves where the images do not: there
+// (for t > 0 the series may be differentiated term by term: its terms fall like
+// e^(-D beta^2 t)). S = S_f = S_c = 1 without decay. It serves where the images do not: there
 // D t > 1/36, and the terms fall fast; its e^(hx) stays below e^18 (P < 36), so rounding
 // stays near 1e-13.
 //
@@ -66,9 +66,10 @@
 // the advected front of exact/exact_solution.h, from which nothing returns. Accuracy:
 // within 1e-9 of max(|c_inlet|, |c_initial|) as the tests check it against the
 // Laplace-domain model (exact/laplace_model.h) for P from 0.1 to 1000, inside the column
-// and at its outlet, from before the first arrival to the tail; the largest difference
-// there, 4e-11, is the inversion's (the forms agree with the semi-infinite column's to
-// 1e-16 where the outlet is e^(-35) away), the others below 1e-11.
+// and at its outlet, from before the first arrival to the tail: at most 6e-11, at P below 5,
+// and below 1e-11 from P = 20 on (the forms agree with the semi-infinite column's to 1e-16
+// where the outlet is e^(-35) away). A concentration inlet's flux-averaged value was also
+// checked against c - (D / v) dc/dx of the exact solution by finite differences, to their 1e-8.
 #pragma once
 
 #include <span>
