@@ -7,6 +7,7 @@
 //     beta = 0.5, alpha = 0.3 fitted from D = 3, beta = 0.6, alpha = 0.5;
 //   equilibrium: a step with v = 12, D = 3.6 fitted from the data alone, for each inlet type,
 //     observation and column.
+// A retarded solute's pulse is fitted as the effluent and, inside the column, at x = 15.
 // And for the nonequilibrium fit its parts: one evaluation of the model at the 40
 // observations, and ten short fits of the global stage's length from starts spread about
 // the given one, what a global stage of ten starts adds to the program's time.
@@ -26,7 +27,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fit/fit_program.h"
@@ -49,18 +49,19 @@ const std::filesystem::path& folder() {
   return path;
 }
 
+// Data at x (of columns t, c), `count` times every `interval`.
 std::string write_data(const std::string& name, const ColumnModel& model, const ModelParameters& values, double noise,
-                       double interval = 0.25) {
+                       double interval = 0.25, int count = 40, double x = 30.0) {
   std::unique_ptr<gsl_rng, void (*)(gsl_rng*)> rng(gsl_rng_alloc(gsl_rng_mt19937), gsl_rng_free);
   gsl_rng_set(rng.get(), 7);
   const std::string path = (folder() / name).string();
   std::ofstream out(path);
   out << "t, c\n";
   char row[64];
-  for (int i = 1; i <= 40; ++i) {
+  for (int i = 1; i <= count; ++i) {
     const double t = interval * i;
     const double error = noise > 0.0 ? gsl_ran_gaussian(rng.get(), noise) : 0.0;
-    std::snprintf(row, sizeof row, "%.4f, %.12g\n", t, model_concentration(model, values, 30.0, t) + error);
+    std::snprintf(row, sizeof row, "%.4f, %.12g\n", t, model_concentration(model, values, x, t) + error);
     out << row;
   }
   return path;
@@ -234,6 +235,21 @@ void BM_RetardedEffluent(benchmark::State& state) {
                       flux_observed ? "flux" : "resident", "--pulse", "10", "--v", "6", "--fit", "D,R"});
 }
 
+// The same solute observed inside the column, at x = 15, through a concentration inlet as
+// the flux-averaged concentration: 80 observations every 0.5 to t = 40, D and R fitted.
+void BM_RetardedInside(benchmark::State& state) {
+  ColumnModel model{.length = 30.0, .pulse = true};
+  model.observed = ObservedConcentration::flux_averaged;
+  ModelParameters values;
+  values.v = 6.0;
+  values.D = 9.0;
+  values.R = 2.5;
+  values.pulse = 10.0;
+  const std::string data = write_data("inside.csv", model, values, 0.01, 0.5, 80, 15.0);
+  run_program(state, {data, "--length", "30", "--x", "15", "--observed", "flux", "--pulse", "10", "--v", "6", "--fit",
+                      "D,R"});
+}
+
 // The data file that ADE1D_FIT_BENCH_DATA names, at the outlet of a column 30 long, v and D
 // fitted from the data alone: the program's side of bench/fit_python_bench.py, which
 // writes the file and times ade1d.fit on the same rows.
@@ -246,19 +262,13 @@ void BM_GivenDataFile(benchmark::State& state) {
   run_program(state, {path, "--length", "30"});
 }
 
-// A thread started and joined: what the Python module's fit pays to run the fit on a thread
-// of its own while the caller waits without the interpreter's lock.
-void BM_ThreadStart(benchmark::State& state) {
-  for (auto _ : state) std::thread([] {}).join();
-}
-
 // Argument 0: the model's own values; 1: with noise.
 BENCHMARK(BM_Nonequilibrium)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonequilibriumEvaluation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NonequilibriumShortFits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Equilibrium)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetardedEffluent)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetardedInside)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GivenDataFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThreadStart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

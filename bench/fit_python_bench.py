@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """What ade1d.fit adds to ade1d-fit's whole path: a two-parameter fit (v, D at the outlet
 of a column 30 long) of 50 observations, timed through the Python module and, in the same
-minute, by fit_program_bench's BM_GivenDataFile on the same data file, three times over
-(the thread each fit runs on: fit_program_bench's BM_ThreadStart).
+minute, by fit_program_bench's BM_GivenDataFile on the same data file, in alternate rounds.
     usage: PYTHONPATH=BUILD/python /usr/bin/python3 bench/fit_python_bench.py BUILD/bench/fit_program_bench [ROUNDS]
 """
 import json

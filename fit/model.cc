@@ -85,7 +85,7 @@ ModelRoute model_route(const ColumnModel& model, const ModelParameters& p) {
   if (model.inlet_type == InletType::concentration && model.observed == ObservedConcentration::resident) {
     return ModelRoute::exact_solution;
   }
-  return model.semi_infinite || model.inlet_type == InletType::flux ? ModelRoute::closed_forms : ModelRoute::laplace;
+  return ModelRoute::closed_forms;
 }
 
 ColumnExperiment column_experiment(const ColumnModel& model, const ModelParameters& p) {
@@ -157,20 +157,20 @@ PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& p) 
       break;
     case ModelRoute::closed_forms: {
       const EquilibriumProblem e{p.inlet, p.initial, p.v, p.D, p.k, p.R, model.inlet_type, model.observed};
+      prepared.levels = levels;
+      prepared.outlet_exact = outlet_by_exact_solution(model, p);
+      // The outlet's exact solution has the series of the flux-averaged one inside.
+      if (prepared.outlet_exact) prepare_exact_solution(prepared, p, levels);
       if (model.semi_infinite) {
         prepared.closed = prepare_equilibrium(e);
       } else {
-        prepared.flux_column = prepare_flux_column(e, model.length);
+        prepared.flux_column = prepare_flux_column(e, model.length, prepared.held.series);
       }
-      prepared.levels = levels;
       break;
     }
-    case ModelRoute::laplace: {
+    case ModelRoute::laplace:
       prepared.experiment = prepare_column_experiment(column_experiment(model, p));
-      prepared.outlet_exact = outlet_by_exact_solution(model, p);
-      if (prepared.outlet_exact) prepare_exact_solution(prepared, p, levels);
       break;
-    }
   }
   return prepared;
 }
@@ -181,7 +181,8 @@ double on_unit_column(const PreparedModel& prepared, const PreparedSolution& sol
                                       : prepared_concentration(solution, x, t);
 }
 
-// Whether the Laplace route takes the exact solution at x: at the outlet, where it is exact.
+// Whether the finite column's closed forms give way to the exact solution at x: at the
+// outlet, where it is exact.
 bool by_exact_solution(const PreparedModel& prepared, double x) {
   return prepared.outlet_exact && x >= prepared.model.length;
 }
@@ -200,15 +201,15 @@ double unit_value(const PreparedModel& prepared, Unit unit, double x, double t) 
   return flux_column_responses(prepared.flux_column, x, t).with_decay;
 }
 
-// The model at x and the model's own time t > 0 by the closed routes (the exact solution
-// where the Laplace route takes it), from the unit responses that `unit(kind, x, t)` gives;
-// every call asks for them in the same order.
+// The model at x and the model's own time t > 0 by the closed routes, from the unit
+// responses that `unit(kind, x, t)` gives; every call asks for them in the same order.
 template <typename Units>
 double closed_route_concentration(const PreparedModel& prepared, double x, double t, Units&& unit) {
   if (prepared.route == ModelRoute::closed_forms && prepared.model.semi_infinite) {
     return equilibrium_history_concentration(prepared.closed, prepared.levels, x, t);
   }
-  if (prepared.route == ModelRoute::closed_forms) {  // as flux_column_history_concentration sums them
+  if (prepared.route == ModelRoute::closed_forms && !by_exact_solution(prepared, x)) {
+    // as flux_column_history_concentration sums them
     const TransportProblem& m = prepared.flux_column.unit.moving;
     double c = 0.0;
     if (m.c_initial != 0.0) c = m.c_initial * std::exp(-m.reaction_rate * t) * (1.0 - unit(Unit::flux_plain, x, t));
@@ -291,11 +292,21 @@ std::vector<double> closed_route_values(const PreparedModel& prepared, const std
     std::merge(all.begin(), all.end(), run.begin(), run.end(), std::back_inserter(merged), before);
     all.swap(merged);
   }
+  // The flux column's units come in runs of one position, which share the series' shapes there.
   std::vector<double> units(count);
+  FluxColumnPoint point;
+  bool point_made = false;
   for (std::size_t j = 0; j < all.size(); ++j) {
     const Request& r = all[j];
-    const bool repeated = j > 0 && same_response(all[j - 1], r);
-    units[r.slot] = repeated ? units[all[j - 1].slot] : unit_value(prepared, r.unit, r.x, r.t);
+    if (j > 0 && same_response(all[j - 1], r)) {
+      units[r.slot] = units[all[j - 1].slot];
+    } else if (r.unit == Unit::flux_plain || r.unit == Unit::flux_decayed) {
+      if (!point_made || point.x != r.x) point = flux_column_point(prepared.flux_column, r.x);
+      point_made = true;
+      units[r.slot] = flux_column_point_response(prepared.flux_column, point, r.unit == Unit::flux_decayed, r.t);
+    } else {
+      units[r.slot] = unit_value(prepared, r.unit, r.x, r.t);
+    }
   }
   std::vector<double> c(x.size());
   std::size_t next = 0;
@@ -311,9 +322,7 @@ std::vector<double> closed_route_values(const PreparedModel& prepared, const std
 double prepared_model_concentration(const PreparedModel& prepared, double x, double data_t) {
   const double t = data_t - prepared.lag;
   if (!(t > 0.0)) return prepared.initial;
-  if (prepared.route == ModelRoute::laplace && !by_exact_solution(prepared, x)) {
-    return column_concentration(prepared.experiment, x, t);
-  }
+  if (prepared.route == ModelRoute::laplace) return column_concentration(prepared.experiment, x, t);
   return closed_route_concentration(prepared, x, t);
 }
 
@@ -331,14 +340,6 @@ std::vector<double> prepared_model_values(const PreparedModel& prepared, const s
     std::size_t end = first;
     times.clear();
     while (end < order.size() && x[order[end]] == x[order[first]]) times.push_back(t[order[end++]] - prepared.lag);
-    if (by_exact_solution(prepared, x[order[first]])) {
-      std::vector<double> at_x(end - first, x[order[first]]), at_t;
-      for (std::size_t j = first; j < end; ++j) at_t.push_back(t[order[j]]);
-      const std::vector<double> values = closed_route_values(prepared, at_x, at_t);
-      for (std::size_t j = first; j < end; ++j) c[order[j]] = values[j - first];
-      first = end;
-      continue;
-    }
     const std::vector<double> values = column_concentrations(prepared.experiment, x[order[first]], times);
     for (std::size_t j = first; j < end; ++j) c[order[j]] = values[j - first];
     first = end;

@@ -18,8 +18,8 @@
 // exact solution of exact/exact_solution.h for a concentration inlet observed as resident at
 // equilibrium (R a slower clock: v / R, D / R, k / R), the closed forms of
 // exact/equilibrium_forms.h for the other equilibrium models of the semi-infinite column and
-// of exact/finite_flux_form.h for a flux inlet on the finite column, and the Laplace-domain
-// model of exact/laplace_model.h for the rest.
+// of exact/finite_flux_form.h for those of the finite column, and the Laplace-domain model
+// of exact/laplace_model.h for the nonequilibrium model.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -111,16 +111,16 @@ struct PreparedModel {
   double initial = 0.0;
   std::vector<InletLevel> steps;  // level: the change at time
   // exact_solution: the first step with the initial value on the unit column, and the unit
-  // inlet switched on into a clean column for the later steps. The Laplace route takes them
-  // too where outlet_exact, at the finite column's outlet: with a concentration inlet at
-  // equilibrium its flux-averaged concentration is the resident one (dc/dx = 0 there).
+  // inlet switched on into a clean column for the later steps. The finite column's closed
+  // forms give way to them where outlet_exact, at the outlet: with a concentration inlet its
+  // flux-averaged concentration is the resident one there (dc/dx = 0).
   PreparedSolution held;
   PreparedSolution switched_on;
   PreparedEquilibrium closed;            // closed_forms, semi-infinite
-  PreparedFluxColumn flux_column;        // closed_forms, finite: a flux inlet
+  PreparedFluxColumn flux_column;        // closed_forms, finite
   std::vector<InletLevel> levels;        // closed_forms: the history of levels
+  bool outlet_exact = false;             // closed_forms
   PreparedColumnExperiment experiment;   // laplace
-  bool outlet_exact = false;             // laplace
 };
 PreparedModel prepare_model(const ColumnModel& model, const ModelParameters& values);  // needs model_defined
 // The route prepare_model takes for the values.

@@ -92,8 +92,8 @@ TEST(Model, ALagShiftsTheModelExactly) {
 
 // The routes to the model agree where they meet: the exact solution with R as a slower
 // clock and the Laplace-domain model, the closed forms of the semi-infinite column and of
-// the finite one with a flux inlet and the Laplace-domain model, a history of one pulse and
-// the pulse; and beta = 1 is the equilibrium model.
+// the finite one and the Laplace-domain model, a history of one pulse and the pulse; and
+// beta = 1 is the equilibrium model.
 TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
   ModelParameters p;
   p.v = 12.0;
@@ -119,14 +119,15 @@ TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
   for (const bool semi_infinite : {true, false}) {
     for (const InletType inlet : {InletType::concentration, InletType::flux}) {
       for (const ObservedConcentration observed : {ObservedConcentration::resident, ObservedConcentration::flux_averaged}) {
-        if (!semi_infinite && inlet == InletType::concentration) continue;  // the exact solution's, above
+        if (!semi_infinite && inlet == InletType::concentration && observed == ObservedConcentration::resident)
+          continue;  // the exact solution's, above
         ColumnModel closed{.length = 30.0, .semi_infinite = semi_infinite};
         closed.inlet_type = inlet;
         closed.observed = observed;
         closed.history = two_pulses;
         ColumnModel laplace = closed;
         laplace.kind = TransportModel::nonequilibrium;
-        cases.push_back({semi_infinite ? "semi-infinite forms" : "finite column, flux inlet", closed, laplace});
+        cases.push_back({semi_infinite ? "semi-infinite forms" : "finite column forms", closed, laplace});
       }
     }
   }
@@ -158,12 +159,15 @@ TEST(Model, ItsRoutesAgreeWhereTheyMeet) {
 // With a concentration inlet the flux-averaged concentration at the finite column's outlet,
 // where dc/dx = 0, is the resident one, which the exact solution gives: it agrees with the
 // Laplace-domain model from Peclet 0.1 to 1000, before the front to the tail, with R,
-// decay, an initial value and two pulses; inside the column the Laplace route stays, and
-// a curve of both is its values.
+// decay, an initial value and two pulses, and is the resident value to the bit; inside the
+// column the finite column's closed forms serve, with the exact solution's series, and a
+// curve of both is its values.
 TEST(Model, TheFluxAtAFiniteColumnsOutletIsTheExactSolutions) {
   ColumnModel m{.length = 30.0};
   m.observed = ObservedConcentration::flux_averaged;
   m.history = {{0.0, 1.0}, {2.0, 0.0}, {3.0, 0.5}, {5.0, 0.0}};
+  ColumnModel resident = m;
+  resident.observed = ObservedConcentration::resident;
   for (const double peclet : {0.1, 1.0, 20.0, 100.0, 1000.0}) {
     ModelParameters p;
     p.v = 12.0;
@@ -173,6 +177,7 @@ TEST(Model, TheFluxAtAFiniteColumnsOutletIsTheExactSolutions) {
     p.inlet = 2.0;
     p.initial = 0.3;
     const PreparedModel prepared = prepare_model(m, p);
+    ASSERT_EQ(prepared.route, ModelRoute::closed_forms);
     ASSERT_TRUE(prepared.outlet_exact);
     const PreparedColumnExperiment laplace = prepare_column_experiment(column_experiment(m, p));
     std::vector<double> x, t;
@@ -181,7 +186,10 @@ TEST(Model, TheFluxAtAFiniteColumnsOutletIsTheExactSolutions) {
       EXPECT_NEAR(prepared_model_concentration(prepared, m.length, time), column_concentration(laplace, m.length, time),
                   1e-9 * p.inlet)
           << peclet << " " << arrivals;
-      EXPECT_EQ(prepared_model_concentration(prepared, 10.0, time), column_concentration(laplace, 10.0, time));
+      EXPECT_EQ(prepared_model_concentration(prepared, m.length, time), model_concentration(resident, p, m.length, time));
+      const double inside = prepared_model_concentration(prepared, 10.0, time);
+      EXPECT_EQ(inside, flux_column_history_concentration(prepared.flux_column, m.history, 10.0, time));
+      EXPECT_NEAR(inside, column_concentration(laplace, 10.0, time), 1e-9 * p.inlet) << peclet << " " << arrivals;
       x.insert(x.end(), {m.length, 10.0});
       t.insert(t.end(), {time, time});
     }
