@@ -24,7 +24,7 @@ x and t are anything numpy.asarray takes as floats (numbers, lists, arrays, pand
 columns) and are broadcast together by NumPy's rules: the result is a float64 array of
 their broadcast shape, or a float where both are single values. Units are the caller's:
 v in length/time, D in length^2/time, k in 1/time. The column is prepared once per call
-and the points evaluated without the interpreter's lock, large grids in two threads;
+and the points evaluated without the interpreter's lock, large grids in a thread a core (up to 8);
 Ctrl-C stops a long evaluation with KeyboardInterrupt.
 
 D = 0 (or v * length / D above 1e32) is a sharp front carried at v, decaying by e^(-k x / v) on

@@ -24,10 +24,11 @@ using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 // A point takes 0.1 to 0.3 us (the series' sines and exponentials, erfc and erfcx in the
 // images). Below PARALLEL_POINTS (6 to 20 ms of work) the points are done at once in the
 // calling thread: on a loaded machine a second thread may start too late to take a share.
-// Above it two threads share the points in chunks of CHUNK, looking at the stop flag between
-// chunks (about 1 ms apart).
+// Above it a thread a core, up to MOST_THREADS (beyond, a million points gain less than the
+// threads' start costs), share the points in chunks of CHUNK, looking at the stop flag
+// between chunks (about 1 ms apart).
 constexpr py::ssize_t PARALLEL_POINTS = py::ssize_t{1} << 16;
-constexpr unsigned MOST_THREADS = 2;
+constexpr unsigned MOST_THREADS = 8;
 constexpr py::ssize_t CHUNK = 4096;
 
 Doubles as_doubles(const py::handle& values) {
