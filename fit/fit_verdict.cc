@@ -1,5 +1,7 @@
 #include "fit/fit_verdict.h"
 
+#include <gsl/gsl_cdf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -237,17 +239,46 @@ std::string fitted_options(const FitOutcome& fit) {
   return s;
 }
 
+// Residuals above the models' rounding somewhere; false for data fitted to it.
+bool above_rounding(const Observations& o, const FitOutcome& fit) {
+  double largest = 0.0;
+  for (std::size_t i = 0; i < o.c.size() && i < fit.model_c.size(); ++i) {
+    largest = std::max(largest, std::fabs(o.c[i] - fit.model_c[i]));
+  }
+  return largest > MODEL_ROUNDING * fit.residual_scale;
+}
+
+// The first curve whose residuals lie nearly all on one side of it, the sign test below
+// MISFIT_P: the runs test has little power there (a few signs of one kind among many make
+// few runs by chance too), while such a split is as telling of a missed shape.
+const ResidualRuns* one_sided_residuals(const Observations& o, const FitOutcome& fit,
+                                        const std::vector<ResidualRuns>& runs) {
+  if (!above_rounding(o, fit)) return nullptr;
+  for (const ResidualRuns& r : runs) {
+    if (r.signs_p < MISFIT_P) return &r;
+  }
+  return nullptr;
+}
+
 // A minimum that no start but the one carried on reached, whose residuals follow a curve's
-// shape: another minimum may lie lower; "" otherwise. The minimum of a model that does not
-// fit the data, as unique as any, is reached from several.
+// shape or lie nearly all on one side of it: another minimum may lie lower; "" otherwise.
+// The minimum of a model that does not fit the data, as unique as any, is reached from several.
 std::string doubtful_minimum(const Observations& o, const FitOutcome& fit, const FitStatistics& s) {
   if (fit.global.starts == 0 || fit.global.reached > 1) return "";
+  std::string shape;
   const ResidualRuns* r = systematic_residuals(o, fit, s.runs);
-  if (r == nullptr) return "";
-  return "the residuals at " + std::string(r->profile ? "t" : "x") + " = " + short_number(r->at) +
-         " follow the curve's shape (they change sign " + std::to_string(r->sign_changes) + " times in " +
-         std::to_string(r->n) + " observations) and " + (fit.global.reached == 0 ? "none" : "only one") + " of the " +
-         std::to_string(fit.global.starts) +
+  if (r != nullptr) {
+    shape = "follow the curve's shape (they change sign " + std::to_string(r->sign_changes) + " times in " +
+            std::to_string(r->n) + " observations)";
+  } else if ((r = one_sided_residuals(o, fit, s.runs)) != nullptr) {
+    const bool most_above = 2 * r->above > r->n;
+    shape = "lie nearly all on one side of the curve (" + std::to_string(most_above ? r->above : r->n - r->above) +
+            " of " + std::to_string(r->n) + " observations " + (most_above ? "above" : "below") + " it)";
+  } else {
+    return "";
+  }
+  return "the residuals at " + std::string(r->profile ? "t" : "x") + " = " + short_number(r->at) + " " + shape +
+         " and " + (fit.global.reached == 0 ? "none" : "only one") + " of the " + std::to_string(fit.global.starts) +
          " starts reached this minimum: it may be a local one; give starting values near those you expect (" +
          fitted_options(fit) + "), or give some of them and leave them out of --fit";
 }
@@ -266,7 +297,12 @@ constexpr double SAME_MINIMUM = 1e-3;
 std::string rival_minimum(const FitOutcome& fit, const FitStatistics& s) {
   const double p = static_cast<double>(fit.fitted.size());
   if (!(s.rmse > ROUNDING_RESIDUAL * fit.residual_scale)) return "";
-  const double level = s.ssq * (1.0 + s.t_quantile * s.t_quantile / (static_cast<double>(s.n) - p));
+  // The joint region's level (an F test of all p together), not the profiles' of one: a
+  // valley with values that fit about as well, though not within one interval's level,
+  // is as much a sign that these data do not determine the values.
+  const double rest = static_cast<double>(s.n) - p;
+  if (!(rest > 0.0)) return "";
+  const double level = s.ssq * (1.0 + p / rest * gsl_cdf_fdist_Pinv(0.95, p, rest));
   const StartsSummary& g = fit.global;
   for (std::size_t e = 0; e < g.ends.size() && e < g.end_ssq.size(); ++e) {
     if (!(g.end_ssq[e] <= level)) continue;
@@ -283,7 +319,8 @@ std::string rival_minimum(const FitOutcome& fit, const FitStatistics& s) {
       }
       const std::string name(parameter_name(q));
       return "not determined: a start ended at " + at + ", outside " + name + "'s interval [" + short_number(low) +
-             ", " + short_number(high) + "], with a residual sum of squares below the intervals' 95 % level: the data do not " +
+             ", " + short_number(high) + "], with a residual sum of squares within the 95 % region of the fitted values " +
+             "together: the data do not " +
              "tell the two apart; give --" + name + " and leave " + name +
              " out of --fit, or measure more often or at more positions";
     }
@@ -295,11 +332,7 @@ std::string rival_minimum(const FitOutcome& fit, const FitStatistics& s) {
 
 const ResidualRuns* systematic_residuals(const Observations& o, const FitOutcome& fit,
                                          const std::vector<ResidualRuns>& runs) {
-  double largest = 0.0;
-  for (std::size_t i = 0; i < o.c.size() && i < fit.model_c.size(); ++i) {
-    largest = std::max(largest, std::fabs(o.c[i] - fit.model_c[i]));
-  }
-  if (!(largest > MODEL_ROUNDING * fit.residual_scale)) return nullptr;
+  if (!above_rounding(o, fit)) return nullptr;
   for (const ResidualRuns& r : runs) {
     if (r.p < MISFIT_P) return &r;
   }

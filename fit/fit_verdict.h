@@ -99,12 +99,13 @@ std::string bound_notes(const FitOutcome& fit, const FitStatistics& statistics);
 // alpha not bounded from above from an exchange at equilibrium: "not determined: beta is
 // not bounded from above, so it cannot be told from 1: " and NO_NONEQUILIBRIUM, and the
 // like for alpha. Where every interval closes, a start of the global stage whose short
-// fit ended with a residual sum of squares below the intervals' level, yet outside a
+// fit ended with a residual sum of squares within the 95 % region of all the fitted values
+// together (an F test), yet outside a
 // parameter's interval (by more than INTERVALS_DIFFER of its width), shows another valley
 // the profile never reached, which fits as well: "not determined: a start ended at D =
 // 0.257, lag = 0.409, beta = 0.6, alpha = 25.4, outside D's interval [0.0353, 0.0994],
-// with a residual sum of squares below the intervals' 95 % level: the data do not tell
-// the two apart; give --D and leave D out of --fit, or measure more often or at more
+// with a residual sum of squares within the 95 % region of the fitted values together:
+// the data do not tell the two apart; give --D and leave D out of --fit, or measure more often or at more
 // positions" (not for data fitted to the models' rounding, whose intervals are as narrow).
 std::string undetermined_parameter(const Observations& o, const FitOutcome& fit, const FitStatistics& statistics);
 

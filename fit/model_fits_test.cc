@@ -133,12 +133,15 @@ TEST(ModelFits, ANoisyNonequilibriumEffluentPulseConverges) {
 // that two D give it (or, with the second region's share, none does); a slower front with
 // a shorter or negative lag, or an exchange too slow to show, fits all but a thousandth of
 // the curve: local minima, once reported as successes. Without noise each fit is now
-// recovered to 1e-6 (the last row where six iterations reach the slow exchange's narrow
+// recovered to 1e-6 (the fifth row, where six iterations reach the slow exchange's narrow
 // valley first, and a start still descending into the truth's is carried on); with noise
 // of 0.005 (seed 2) at Peclet 10 the least-squares values lie 10 standard errors from the
-// truth, while a start ended nearer it below the intervals' level: not determined.
+// truth, while a start ended nearer it below the intervals' level: not determined. Where
+// the slow exchange's valley is all the starts reach (the last two rows), its residuals,
+// a thousandth of the curve or less, lie nearly all below it: doubtful.
 // Never wrong with status 0.
 TEST(ModelFits, ALaggedStepNearEquilibriumIsRecoveredOrRefused) {
+  const std::string ONE_SIDED = "the fit is doubtful: the residuals at x = 1 lie nearly all on one side of the curve";
   struct Row {
     double peclet, beta, omega, R, lag, last, noise;
     std::string failure;  // how the verdict begins; "" for a recovered fit
@@ -146,7 +149,8 @@ TEST(ModelFits, ALaggedStepNearEquilibriumIsRecoveredOrRefused) {
   for (const Row& r : {Row{5, 0.8, 30, 2, 0.3, 6.3, 0.0, ""}, Row{2, 0.7, 10, 2, 0.3, 6.3, 0.0, ""},
                        Row{2, 0.7, 1, 2, 0.3, 6.3, 0.0, ""},
                        Row{10, 0.5, 10, 2, 0.3, 6.3, 0.005, "not determined: a start ended at D = "},
-                       Row{5, 0.8, 10, 1, 0.1, 12, 0.0, ""}}) {
+                       Row{5, 0.8, 10, 1, 0.1, 12, 0.0, ""},
+                       Row{2, 0.7, 3, 1, 0.1, 12, 0.0, ONE_SIDED}, Row{5, 0.8, 30, 1, 0.1, 12, 0.0, ONE_SIDED}}) {
     ColumnModel model{.length = 1.0, .semi_infinite = false, .pulse = false};
     model.kind = TransportModel::nonequilibrium;
     ModelParameters truth = model_values(1.0, 1.0 / r.peclet);

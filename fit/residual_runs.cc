@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include <gsl/gsl_cdf.h>
+
 namespace ade1d {
 
 namespace {
@@ -45,7 +47,7 @@ std::vector<ResidualRuns> residual_runs(const Observations& o, const std::vector
   std::vector<ResidualRuns> out;
   for (auto& [at, rows] : profiles ? by_time : by_position) {
     std::sort(rows.begin(), rows.end());
-    ResidualRuns r{profiles, at, 0, 0, 1.0};
+    ResidualRuns r{profiles, at, 0, 0, 1.0, 0, 1.0};
     std::size_t plus = 0, minus = 0;
     int last = 0;
     for (const auto& [a, residual] : rows) {
@@ -58,6 +60,9 @@ std::vector<ResidualRuns> residual_runs(const Observations& o, const std::vector
     r.n = plus + minus;
     if (r.n < LEAST_RUNS_SAMPLE) continue;
     r.p = fewest_runs_probability(plus, minus, r.sign_changes + 1);
+    r.above = plus;
+    r.signs_p = std::min(1.0, 2.0 * gsl_cdf_binomial_P(static_cast<unsigned>(std::min(plus, minus)), 0.5,
+                                                       static_cast<unsigned>(r.n)));
     out.push_back(r);
   }
   return out;

@@ -1,6 +1,7 @@
 // The runs test of the residuals' signs along each curve: a fit that follows the data
 // leaves residuals whose signs change about every other observation; one that misses the
-// curve's shape leaves long runs of one sign.
+// curve's shape leaves long runs of one sign. And the sign test: such a fit leaves about as
+// many residuals above the curve as below it.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -20,6 +21,9 @@ struct ResidualRuns {
   std::size_t n = 0;     // residuals of either sign
   std::size_t sign_changes = 0;
   double p = 1.0;        // the chance of so few changes of sign if the signs were random
+  std::size_t above = 0;  // residuals above 0: observed above fitted
+  double signs_p = 1.0;  // the chance of a split of the signs at least as unequal, either way,
+                         // if each fell as a coin does (the sign test)
 };
 
 // The probability of at most `runs` runs among n_plus signs + and n_minus signs -, every
