@@ -248,14 +248,13 @@ bool above_rounding(const Observations& o, const FitOutcome& fit) {
   return largest > MODEL_ROUNDING * fit.residual_scale;
 }
 
-// The first curve whose residuals lie nearly all on one side of it, the sign test below
-// MISFIT_P: the runs test has little power there (a few signs of one kind among many make
-// few runs by chance too), while such a split is as telling of a missed shape.
-const ResidualRuns* one_sided_residuals(const Observations& o, const FitOutcome& fit,
-                                        const std::vector<ResidualRuns>& runs) {
+// The first of runs whose test (the runs test's p or the sign test's) falls below
+// MISFIT_P, where some residual stands above the models' rounding; nullptr when none does.
+const ResidualRuns* first_misfit(const Observations& o, const FitOutcome& fit, const std::vector<ResidualRuns>& runs,
+                                 double ResidualRuns::*test) {
   if (!above_rounding(o, fit)) return nullptr;
   for (const ResidualRuns& r : runs) {
-    if (r.signs_p < MISFIT_P) return &r;
+    if (r.*test < MISFIT_P) return &r;
   }
   return nullptr;
 }
@@ -270,7 +269,9 @@ std::string doubtful_minimum(const Observations& o, const FitOutcome& fit, const
   if (r != nullptr) {
     shape = "follow the curve's shape (they change sign " + std::to_string(r->sign_changes) + " times in " +
             std::to_string(r->n) + " observations)";
-  } else if ((r = one_sided_residuals(o, fit, s.runs)) != nullptr) {
+  } else if ((r = first_misfit(o, fit, s.runs, &ResidualRuns::signs_p)) != nullptr) {
+    // Nearly all on one side: the runs test has little power there (a few signs of one kind
+    // among many make few runs by chance too), while such a split tells as much.
     const bool most_above = 2 * r->above > r->n;
     shape = "lie nearly all on one side of the curve (" + std::to_string(most_above ? r->above : r->n - r->above) +
             " of " + std::to_string(r->n) + " observations " + (most_above ? "above" : "below") + " it)";
@@ -332,11 +333,7 @@ std::string rival_minimum(const FitOutcome& fit, const FitStatistics& s) {
 
 const ResidualRuns* systematic_residuals(const Observations& o, const FitOutcome& fit,
                                          const std::vector<ResidualRuns>& runs) {
-  if (!above_rounding(o, fit)) return nullptr;
-  for (const ResidualRuns& r : runs) {
-    if (r.p < MISFIT_P) return &r;
-  }
-  return nullptr;
+  return first_misfit(o, fit, runs, &ResidualRuns::p);
 }
 
 bool misses_shape(const Observations& o, const FitOutcome& fit) {
