@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "python/array_values.h"
 #include "python/bindings.h"
 #include "python/exact_grid.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/strict_number.h"
+#include "python/array_values.h"
 #include "python/interruptible.h"
 
 namespace py = pybind11;
@@ -18,8 +18,6 @@ namespace py = pybind11;
 namespace ade1d {
 
 namespace {
-
-using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // A point takes 0.1 to 0.3 us (the series' sines and exponentials, erfc and erfcx in the
 // images). Below PARALLEL_POINTS (6 to 20 ms of work) the points are done at once in the
@@ -30,24 +28,6 @@ using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 constexpr py::ssize_t PARALLEL_POINTS = py::ssize_t{1} << 16;
 constexpr unsigned MOST_THREADS = 8;
 constexpr py::ssize_t CHUNK = 4096;
-
-Doubles as_doubles(const py::handle& values) {
-  return Doubles::ensure(py::module_::import("numpy").attr("asarray")(values, "float"));
-}
-
-// The index of element i of a C-ordered array as Python writes it: "[3]", "[1, 2]"; "" for
-// a single value.
-std::string index_text(const Doubles& a, py::ssize_t i) {
-  if (a.ndim() == 0) return "";
-  std::vector<py::ssize_t> index(static_cast<std::size_t>(a.ndim()));
-  for (py::ssize_t d = a.ndim(); d-- > 0;) {
-    index[static_cast<std::size_t>(d)] = i % a.shape(d);
-    i /= a.shape(d);
-  }
-  std::string text = "[";
-  for (std::size_t d = 0; d < index.size(); ++d) text += (d ? ", " : "") + std::to_string(index[d]);
-  return text + "]";
-}
 
 // The shortest decimal that reads back as v, as ade1d-fit names a value of its data.
 std::string number_text(double v) {
@@ -189,8 +169,6 @@ void evaluate_all(const Evaluation& e, const std::atomic<bool>& stop) {
 }
 
 }  // namespace
-
-std::string non_number(double v) { return refused_decimal(std::isnan(v) ? "nan" : v > 0.0 ? "inf" : "-inf"); }
 
 py::object exact_on_grid(const ScaledColumn& column, const py::handle& x_values, const py::handle& t_values) {
   const Doubles x = as_doubles(x_values), t = as_doubles(t_values);

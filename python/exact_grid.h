@@ -1,6 +1,7 @@
 // The exact solution at every point of two arrays broadcast together, as ade1d.exact gives
 // it: the positions and times checked, each refused value named by its index, and the values
-// formed without the interpreter's lock, in two threads for large grids, stopped by Ctrl-C.
+// formed without the interpreter's lock, a large grid shared among a thread a core, stopped
+// by Ctrl-C.
 #pragma once
 #include <pybind11/pybind11.h>
 
@@ -26,9 +27,5 @@ struct ScaledColumn {
 // same value in a data file: "x[2]: the position 31 lies beyond the outlet at 30",
 // "t[1, 0]: the time -1 is below 0", "x: \"nan\" is not a number" (a single value).
 pybind11::object exact_on_grid(const ScaledColumn& column, const pybind11::handle& x, const pybind11::handle& t);
-
-// ade1d-fit's words for a value that is not a finite number, as if read from its text
-// "nan", "inf" or "-inf": "\"nan\" is not a number".
-std::string non_number(double value);
 
 }  // namespace ade1d

@@ -5,18 +5,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "cli/strict_number.h"
 #include "fit/fit_results.h"
+#include "python/array_values.h"
 
 namespace py = pybind11;
 
 namespace ade1d {
 
 namespace {
-
-using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
-
-Doubles as_doubles(const py::handle& values) { return Doubles::ensure(py::module_::import("numpy").attr("asarray")(values, "float")); }
 
 
 // The array a row's refusal concerns, from the quantity its message names.
@@ -30,8 +26,7 @@ std::string_view array_of(const std::string& refusal) {
 void check_finite(std::string_view name, const std::vector<double>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (std::isfinite(values[i])) continue;
-    const std::string text = std::isnan(values[i]) ? "nan" : values[i] > 0 ? "inf" : "-inf";
-    throw py::value_error(std::string(name) + "[" + std::to_string(i) + "]: " + refused_decimal(text));
+    throw py::value_error(std::string(name) + "[" + std::to_string(i) + "]: " + non_number(values[i]));
   }
 }
 
@@ -50,18 +45,6 @@ std::vector<double> row_values(std::string_view name, const py::handle& values, 
 std::vector<double> float_values(const py::handle& values) {
   const Doubles a = as_doubles(values);
   return std::vector<double>(a.data(), a.data() + a.size());
-}
-
-std::string index_text(const std::vector<long>& shape, std::size_t i) {
-  if (shape.empty()) return "";
-  std::vector<long> index(shape.size());
-  for (std::size_t d = shape.size(); d-- > 0;) {
-    index[d] = static_cast<long>(i % static_cast<std::size_t>(shape[d]));
-    i /= static_cast<std::size_t>(shape[d]);
-  }
-  std::string text = "[";
-  for (std::size_t d = 0; d < index.size(); ++d) text += (d ? ", " : "") + std::to_string(index[d]);
-  return text + "]";
 }
 
 bool position_is_option(const py::handle& x) { return x.is_none() || as_doubles(x).ndim() == 0; }

@@ -15,10 +15,6 @@ namespace ade1d {
 // when they are not numbers.
 std::vector<double> float_values(const pybind11::handle& values);
 
-// The index of element i of an array of the given shape as Python writes it: "[3]",
-// "[1, 2]"; "" for a single value (shape ()).
-std::string index_text(const std::vector<long>& shape, std::size_t i);
-
 // The observations of arrays t, c (one value each per row), x (None: every row at the
 // position the options give, the outlet with --length; a single value: there, given to the
 // options as --x; else one per row) and sd (None: unweighted), in the options' units.
